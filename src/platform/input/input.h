@@ -1,0 +1,51 @@
+#pragma once
+// Input state the game reads: named axes, named keys with this frame's presses and releases,
+// and touches (the mouse acts as the first touch). Backends (SDL, scripts) write into it.
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/base/math.h"
+
+namespace tv {
+
+struct Touch {
+    enum class Phase { Began, Moved, Stationary, Ended };
+    int id = 0;
+    Vec2 position{0};       ///< Pixels from the bottom-left corner.
+    Vec2 deltaPosition{0};  ///< Pixels moved since the last frame.
+    Phase phase = Phase::Began;
+};
+
+class Input {
+public:
+    /// Value of a named axis ("Horizontal", "Vertical", "HorizontalJoystick", ...), -1..1.
+    float getAxis(std::string_view name) const;
+    void setAxis(std::string_view name, float value);
+    /// Key names are the game's: "F", "Jump", "Shift", "Escape", ...
+    bool getKey(std::string_view name) const;
+    bool getKeyDown(std::string_view name) const;
+    bool getKeyUp(std::string_view name) const;
+    void setKey(std::string_view name, bool down);
+
+    const std::vector<Touch>& touches() const { return touches_; }
+    std::vector<Touch>& touches() { return touches_; }
+    int touchCount() const { return static_cast<int>(touches_.size()); }
+
+    /// Called at the start of every frame, before the backend reports new events.
+    void beginFrame();
+    void clear();
+
+private:
+    struct KeyState {
+        bool held = false;
+        bool down = false;
+        bool up = false;
+    };
+    std::unordered_map<std::string, float> axes_;
+    std::unordered_map<std::string, KeyState> keys_;
+    std::vector<Touch> touches_;
+};
+
+}  // namespace tv

@@ -1,0 +1,143 @@
+#pragma once
+// Timed routines as C++20 coroutines. A routine is owned by the component that started it,
+// is resumed by the frame loop after the frame updates, and ends with its owner.
+//
+//     Routine Save_money_diamond() {
+//         for (;;) {
+//             co_await wait(2.0);
+//             ...
+//         }
+//     }
+#include <coroutine>
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tv {
+
+class Component;
+class RoutineScheduler;
+class Log;
+
+/// Something a routine can wait for (a web request, an ad load).
+class AsyncOperation {
+public:
+    virtual ~AsyncOperation() = default;
+    virtual bool isDone() const = 0;
+};
+
+/// What a suspended routine waits for.
+struct RoutineWake {
+    enum class Kind { None, Seconds, NextFrame, Until, Operation };
+    Kind kind = Kind::None;
+    double seconds = 0;        // requested wait for Seconds
+    double at = 0;             // game time at which Seconds resumes; set by the scheduler
+    uint64_t frame = 0;        // frame in which the routine suspended
+    std::function<bool()> until;
+    std::shared_ptr<const AsyncOperation> operation;
+};
+
+class Routine {
+public:
+    struct promise_type {
+        RoutineWake wake;
+        std::exception_ptr error;
+        Routine get_return_object() {
+            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
+        std::suspend_always initial_suspend() noexcept { return {}; }
+        std::suspend_always final_suspend() noexcept { return {}; }
+        void return_void() noexcept {}
+        void unhandled_exception() noexcept { error = std::current_exception(); }
+    };
+    using Handle = std::coroutine_handle<promise_type>;
+
+    Routine() = default;
+    explicit Routine(Handle h) : handle_(h) {}
+    Routine(Routine&& o) noexcept : handle_(o.handle_) { o.handle_ = {}; }
+    Routine& operator=(Routine&& o) noexcept;
+    Routine(const Routine&) = delete;
+    Routine& operator=(const Routine&) = delete;
+    ~Routine();
+
+    /// Hands the coroutine frame to the scheduler.
+    Handle release() {
+        Handle h = handle_;
+        handle_ = {};
+        return h;
+    }
+
+private:
+    Handle handle_{};
+};
+
+/// Awaitable that records a wake condition in the routine's promise.
+struct RoutineAwaiter {
+    RoutineWake wake;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(Routine::Handle h) noexcept { h.promise().wake = std::move(wake); }
+    void await_resume() const noexcept {}
+};
+
+/// Wait a number of seconds of game time.
+RoutineAwaiter wait(double seconds);
+/// Wait until the next frame's routine step.
+RoutineAwaiter nextFrame();
+/// Wait until the condition holds; checked once per frame.
+RoutineAwaiter waitUntil(std::function<bool()> condition);
+/// Wait until an asynchronous operation reports done.
+RoutineAwaiter waitFor(std::shared_ptr<const AsyncOperation> operation);
+
+/// Identifies a started routine; 0 is "none".
+using RoutineId = uint64_t;
+
+/// Runs every routine of a scene. Routines resume in the order they were started.
+class RoutineScheduler {
+public:
+    ~RoutineScheduler();
+    RoutineScheduler(const RoutineScheduler&) = delete;
+    RoutineScheduler& operator=(const RoutineScheduler&) = delete;
+
+    explicit RoutineScheduler(Log* log = nullptr) : log_(log) {}
+    /// Runs the routine at once up to its first wait, like the platform does.
+    RoutineId start(Component* owner, std::string name, Routine routine);
+    void stop(RoutineId id);
+    /// Stops the routines of one owner, or only those started under `name`.
+    void stopAll(const Component* owner);
+    void stopNamed(const Component* owner, const std::string& name);
+    bool isRunning(RoutineId id) const;
+    size_t countRunning(const Component* owner) const;
+
+    /// Resumes every routine whose wait is over.
+    void resumeDue(double now, uint64_t frame);
+    /// The clock that waits started outside resumeDue (from a frame update) count from.
+    void setClock(double now, uint64_t frame) {
+        now_ = now;
+        frame_ = frame;
+    }
+
+private:
+    struct Entry {
+        RoutineId id;
+        Component* owner;
+        std::string name;
+        Routine::Handle handle;
+        bool stopped = false;
+        bool running = false;
+    };
+    void resume(Entry& e);
+    bool due(const Entry& e) const;
+    void collect();
+
+    std::vector<std::unique_ptr<Entry>> entries_;
+    RoutineId nextId_ = 1;
+    double now_ = 0;
+    uint64_t frame_ = 0;
+    int depth_ = 0;  // >0 while a routine runs; removal waits until it is back to 0
+    Log* log_;
+};
+
+}  // namespace tv

@@ -1,0 +1,99 @@
+#pragma once
+// Base of every game and engine component. The scene calls the steps below in the order of
+// one frame: creation, before-first-frame, fixed steps and their trigger and collision reports,
+// frame update, routines, late update, and finally quit or removal.
+//
+// Routines and the active flag: deactivating an object (or an ancestor) stops every routine of
+// its components, as the platform we target does; they are not resumed on reactivation, so a
+// component that wants them again starts them in onEnable. Disabling only a component stops
+// its frame updates but leaves its routines running.
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "platform/loop/routine.h"
+
+namespace tv {
+
+class GameObject;
+class Scene;
+class Log;
+class Random;
+class SaveStore;
+class Input;
+struct FrameClock;
+class Collider;
+struct Collision;
+struct ComponentClass;
+
+class Component {
+public:
+    Component() = default;
+    virtual ~Component() = default;
+    Component(const Component&) = delete;
+    Component& operator=(const Component&) = delete;
+
+    GameObject& gameObject() const { return *object_; }
+    Scene& scene() const;
+    /// Registered class name, or "Component" for unregistered helper classes.
+    std::string_view typeName() const;
+    const ComponentClass* componentClass() const { return class_; }
+
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool enabled);
+    bool isActiveAndEnabled() const;
+    bool isDestroyed() const { return destroyed_; }
+    bool hasStarted() const { return started_; }
+
+    // Steps the scene calls; all optional.
+    virtual void awake() {}
+    virtual void onEnable() {}
+    virtual void start() {}
+    virtual void update() {}
+    virtual void fixedUpdate() {}
+    virtual void lateUpdate() {}
+    virtual void onDisable() {}
+    virtual void onTriggerEnter(Collider& other) {}
+    virtual void onTriggerStay(Collider& other) {}
+    virtual void onTriggerExit(Collider& other) {}
+    virtual void onCollisionEnter(const Collision& collision) {}
+    virtual void onCollisionStay(const Collision& collision) {}
+    virtual void onCollisionExit(const Collision& collision) {}
+    virtual void onApplicationQuit() {}
+    virtual void onDestroy() {}
+
+protected:
+    // Services of the scene, for brevity in game code.
+    Log& log() const;
+    Random& random() const;
+    SaveStore& store() const;
+    Input& input() const;
+    const FrameClock& time() const;
+    float deltaTime() const;
+
+    /// Runs the routine at once up to its first wait; it ends with this component.
+    RoutineId startRoutine(std::string name, Routine routine);
+    void stopRoutine(RoutineId id);
+    void stopRoutine(const std::string& name);
+    void stopAllRoutines();
+    /// Calls a registered operation of this component after `seconds` of game time.
+    void invoke(std::string operation, double seconds);
+    void invoke(std::function<void()> call, double seconds);
+    void cancelInvokes();
+    /// Removes an object or a component at the end of the frame.
+    void destroy(GameObject* object);
+    void destroy(Component* component);
+
+private:
+    friend class GameObject;
+    friend class Scene;
+    GameObject* object_ = nullptr;
+    const ComponentClass* class_ = nullptr;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool enabledCalled_ = false;  // onEnable ran and onDisable not yet
+    bool destroyed_ = false;
+};
+
+}  // namespace tv

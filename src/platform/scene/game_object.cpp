@@ -1,0 +1,157 @@
+#include "platform/scene/game_object.h"
+
+#include <algorithm>
+#include <cassert>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/scene/component_registry.h"
+#include "platform/scene/scene.h"
+
+namespace tv {
+
+namespace {
+uint64_t nextObjectId() {
+    static uint64_t next = 1;
+    return next++;
+}
+}  // namespace
+
+GameObject::GameObject(Scene& scene, std::string name) : scene_(&scene), id_(nextObjectId()), name_(std::move(name)) {}
+
+GameObject::~GameObject() = default;
+
+void GameObject::setActive(bool active) {
+    if (activeSelf_ == active) return;
+    activeSelf_ = active;
+    refreshActive(parent_ ? parent_->activeInHierarchy_ : true);
+}
+
+void GameObject::refreshActive(bool parentActive) {
+    const bool now = parentActive && activeSelf_;
+    const bool changed = now != activeInHierarchy_;
+    activeInHierarchy_ = now;
+    // Parents first on activation, children first on deactivation, as the platform does.
+    if (changed && now) scene_->activeChanged(this, true);
+    for (GameObject* child : children_) child->refreshActive(now);
+    if (changed && !now) scene_->activeChanged(this, false);
+}
+
+void GameObject::setParent(GameObject* parent, bool keepWorldTransform) {
+    assert(parent != this && "setParent: an object cannot be its own parent");
+    if (parent == parent_) return;
+    if (parent && parent->isDescendantOf(this)) {
+        assert(false && "setParent: the new parent is inside this object; that would make a cycle");
+        return;
+    }
+    const Vec3 worldPos = position();
+    const Quat worldRot = rotation();
+    const Vec3 worldScale = lossyScale();
+    if (parent_) {
+        parent_->removeChild(this);
+    } else {
+        scene_->roots_.erase(std::remove(scene_->roots_.begin(), scene_->roots_.end(), this), scene_->roots_.end());
+    }
+    parent_ = parent;
+    if (parent_) {
+        parent_->children_.push_back(this);
+    } else {
+        scene_->roots_.push_back(this);
+    }
+    if (keepWorldTransform) {
+        setPosition(worldPos);
+        setRotation(worldRot);
+        const Vec3 ps = parent_ ? parent_->lossyScale() : Vec3(1);
+        localScale_ = worldScale / glm::max(ps, Vec3(1e-6f));
+    }
+    refreshActive(parent_ ? parent_->activeInHierarchy_ : true);
+}
+
+void GameObject::removeChild(GameObject* child) {
+    children_.erase(std::remove(children_.begin(), children_.end(), child), children_.end());
+}
+
+GameObject* GameObject::root() {
+    GameObject* o = this;
+    while (o->parent_) o = o->parent_;
+    return o;
+}
+
+GameObject* GameObject::findChild(std::string_view path) const {
+    const GameObject* cur = this;
+    while (!path.empty()) {
+        const size_t slash = path.find('/');
+        const std::string_view part = path.substr(0, slash);
+        const GameObject* next = nullptr;
+        for (GameObject* c : cur->children_) {
+            if (c->name_ == part) {
+                next = c;
+                break;
+            }
+        }
+        if (!next) return nullptr;
+        cur = next;
+        if (slash == std::string_view::npos) break;
+        path.remove_prefix(slash + 1);
+    }
+    return const_cast<GameObject*>(cur);
+}
+
+std::string GameObject::path() const {
+    if (!parent_) return name_;
+    return parent_->path() + "/" + name_;
+}
+
+bool GameObject::isDescendantOf(const GameObject* other) const {
+    for (const GameObject* o = this; o; o = o->parent_) {
+        if (o == other) return true;
+    }
+    return false;
+}
+
+Mat4 GameObject::localToWorld() const {
+    Mat4 local = glm::translate(Mat4(1), localPosition_) * glm::mat4_cast(localRotation_) *
+                 glm::scale(Mat4(1), localScale_);
+    return parent_ ? parent_->localToWorld() * local : local;
+}
+
+Vec3 GameObject::position() const {
+    return parent_ ? parent_->transformPoint(localPosition_) : localPosition_;
+}
+
+void GameObject::setPosition(const Vec3& world) {
+    localPosition_ = parent_ ? parent_->inverseTransformPoint(world) : world;
+}
+
+Quat GameObject::rotation() const {
+    return parent_ ? glm::normalize(parent_->rotation() * localRotation_) : localRotation_;
+}
+
+void GameObject::setRotation(const Quat& world) {
+    localRotation_ = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * world) : glm::normalize(world);
+}
+
+Vec3 GameObject::lossyScale() const { return parent_ ? parent_->lossyScale() * localScale_ : localScale_; }
+
+Vec3 GameObject::transformPoint(const Vec3& local) const { return Vec3(localToWorld() * Vec4(local, 1)); }
+
+Vec3 GameObject::inverseTransformPoint(const Vec3& world) const {
+    return Vec3(glm::inverse(localToWorld()) * Vec4(world, 1));
+}
+
+Component* GameObject::attach(std::unique_ptr<Component> c) {
+    Component* raw = c.get();
+    raw->object_ = this;
+    if (!raw->class_) raw->class_ = ComponentRegistry::instance().find(std::type_index(typeid(*raw)));
+    components_.push_back(std::move(c));
+    scene_->componentAttached(raw);
+    return raw;
+}
+
+Component* GameObject::getComponent(std::string_view typeName) const {
+    for (const auto& c : components_) {
+        if (c->typeName() == typeName) return c.get();
+    }
+    return nullptr;
+}
+
+}  // namespace tv

@@ -1,0 +1,158 @@
+#pragma once
+// A scene object: name, tag, active flag, place in the hierarchy, transform and components.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "platform/base/math.h"
+
+namespace tv {
+
+class Component;
+class Scene;
+
+class GameObject {
+public:
+    GameObject(Scene& scene, std::string name);
+    ~GameObject();
+    GameObject(const GameObject&) = delete;
+    GameObject& operator=(const GameObject&) = delete;
+
+    Scene& scene() const { return *scene_; }
+    uint64_t id() const { return id_; }
+    const std::string& name() const { return name_; }
+    void setName(std::string name) { name_ = std::move(name); }
+    const std::string& tag() const { return tag_; }
+    void setTag(std::string tag) { tag_ = std::move(tag); }
+    bool compareTag(std::string_view tag) const { return tag_ == tag; }
+
+    /// Own flag, and whether this and every ancestor are active.
+    bool activeSelf() const { return activeSelf_; }
+    bool activeInHierarchy() const { return activeInHierarchy_; }
+    /// Activating runs pending creation steps; deactivating stops the routines of the subtree.
+    void setActive(bool active);
+    /// Marked for removal at the end of the frame.
+    bool isDestroyed() const { return destroyed_; }
+
+    GameObject* parent() const { return parent_; }
+    const std::vector<GameObject*>& children() const { return children_; }
+    /// Keeps the world transform by default, as attaching a character to a seat needs.
+    void setParent(GameObject* parent, bool keepWorldTransform = true);
+    GameObject* root();
+    /// Child by a relative path "a/b/c".
+    GameObject* findChild(std::string_view path) const;
+    /// Path from the scene root, names joined by '/'.
+    std::string path() const;
+    bool isDescendantOf(const GameObject* other) const;
+
+    // Transform. Local values are relative to the parent; rotations are quaternions inside and
+    // Euler degrees at the edges.
+    const Vec3& localPosition() const { return localPosition_; }
+    void setLocalPosition(const Vec3& p) { localPosition_ = p; }
+    const Quat& localRotation() const { return localRotation_; }
+    void setLocalRotation(const Quat& q) { localRotation_ = glm::normalize(q); }
+    Vec3 localEulerAngles() const { return eulerFromQuat(localRotation_); }
+    void setLocalEulerAngles(const Vec3& e) { localRotation_ = quatFromEuler(e); }
+    const Vec3& localScale() const { return localScale_; }
+    void setLocalScale(const Vec3& s) { localScale_ = s; }
+
+    Vec3 position() const;
+    void setPosition(const Vec3& world);
+    Quat rotation() const;
+    void setRotation(const Quat& world);
+    Vec3 eulerAngles() const { return eulerFromQuat(rotation()); }
+    void setEulerAngles(const Vec3& e) { setRotation(quatFromEuler(e)); }
+    Vec3 lossyScale() const;
+    Mat4 localToWorld() const;
+    Vec3 forward() const { return rotation() * Vec3(0, 0, 1); }
+    Vec3 right() const { return rotation() * Vec3(1, 0, 0); }
+    Vec3 up() const { return rotation() * Vec3(0, 1, 0); }
+    Vec3 transformPoint(const Vec3& local) const;
+    Vec3 inverseTransformPoint(const Vec3& world) const;
+
+    // Components.
+    template <class T, class... Args>
+    T* addComponent(Args&&... args);
+    template <class T>
+    T* getComponent() const;
+    template <class T>
+    std::vector<T*> getComponents() const;
+    template <class T>
+    T* getComponentInChildren(bool includeInactive = false) const;
+    template <class T>
+    T* getComponentInParent() const;
+    /// By registered class name.
+    Component* getComponent(std::string_view typeName) const;
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+private:
+    friend class Scene;
+    Component* attach(std::unique_ptr<Component> c);
+    void refreshActive(bool parentActive);
+    void removeChild(GameObject* child);
+
+    Scene* scene_;
+    uint64_t id_;
+    std::string name_;
+    std::string tag_ = "Untagged";
+    bool activeSelf_ = true;
+    bool activeInHierarchy_ = true;
+    bool destroyed_ = false;
+    GameObject* parent_ = nullptr;
+    std::vector<GameObject*> children_;
+    Vec3 localPosition_{0};
+    Quat localRotation_{1, 0, 0, 0};
+    Vec3 localScale_{1};
+    std::vector<std::unique_ptr<Component>> components_;
+};
+
+}  // namespace tv
+
+#include "platform/scene/component.h"
+
+namespace tv {
+
+template <class T, class... Args>
+T* GameObject::addComponent(Args&&... args) {
+    static_assert(std::is_base_of_v<Component, T>, "addComponent needs a Component subclass");
+    return static_cast<T*>(attach(std::make_unique<T>(std::forward<Args>(args)...)));
+}
+
+template <class T>
+T* GameObject::getComponent() const {
+    for (const auto& c : components_) {
+        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    }
+    return nullptr;
+}
+
+template <class T>
+std::vector<T*> GameObject::getComponents() const {
+    std::vector<T*> out;
+    for (const auto& c : components_) {
+        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    }
+    return out;
+}
+
+template <class T>
+T* GameObject::getComponentInChildren(bool includeInactive) const {
+    if (!includeInactive && !activeInHierarchy_) return nullptr;
+    if (T* t = getComponent<T>()) return t;
+    for (GameObject* child : children_) {
+        if (T* t = child->getComponentInChildren<T>(includeInactive)) return t;
+    }
+    return nullptr;
+}
+
+template <class T>
+T* GameObject::getComponentInParent() const {
+    for (const GameObject* o = this; o; o = o->parent_) {
+        if (T* t = o->getComponent<T>()) return t;
+    }
+    return nullptr;
+}
+
+}  // namespace tv

@@ -1,0 +1,318 @@
+#include "platform/scene/scene.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "platform/base/log.h"
+#include "platform/scene/component_registry.h"
+
+namespace tv {
+
+Scene::Scene(SceneServices services, std::string name)
+    : services_(std::move(services)), name_(std::move(name)), routines_(services_.log) {
+    assert(services_.log && services_.random && services_.store && services_.input && services_.clock &&
+           "Scene: fill log, random, store, input and clock in SceneServices");
+}
+
+Scene::~Scene() {
+    tearingDown_ = true;
+    // Everything ends with the scene: removal steps run, routines stop.
+    for (Component* c : components_) {
+        if (c && c->awoken_ && !c->destroyed_) {
+            c->destroyed_ = true;
+            c->onDestroy();
+        }
+    }
+    for (Component* c : components_) {
+        if (c) {
+            for (SceneObserver* o : observers_) o->componentRemoved(*c);
+        }
+    }
+    delayed_.clear();
+}
+
+Log& Scene::log() const { return *services_.log; }
+Random& Scene::random() const { return *services_.random; }
+SaveStore& Scene::store() const { return *services_.store; }
+Input& Scene::input() const { return *services_.input; }
+const FrameClock& Scene::clock() const { return *services_.clock; }
+
+GameObject* Scene::createObject(std::string name, GameObject* parent) {
+    owned_.push_back(std::make_unique<GameObject>(*this, std::move(name)));
+    GameObject* o = owned_.back().get();
+    order_.push_back(o);
+    if (parent) {
+        o->parent_ = parent;
+        parent->children_.push_back(o);
+        o->activeInHierarchy_ = parent->activeInHierarchy_;
+    } else {
+        roots_.push_back(o);
+    }
+    return o;
+}
+
+void Scene::endBatch() {
+    assert(batch_ > 0 && "Scene::endBatch without beginBatch");
+    if (--batch_ > 0) return;
+    std::vector<Component*> pending;
+    pending.swap(batchWake_);
+    for (Component* c : pending) {
+        if (!c->awoken_ && !c->destroyed_ && c->object_->activeInHierarchy()) wake(c);
+    }
+}
+
+void Scene::componentAttached(Component* c) {
+    components_.push_back(c);
+    for (SceneObserver* o : observers_) o->componentAdded(*c);
+    if (batch_ > 0) {
+        batchWake_.push_back(c);
+        return;
+    }
+    if (c->object_->activeInHierarchy()) wake(c);
+}
+
+void Scene::wake(Component* c) {
+    c->awoken_ = true;
+    c->awake();
+    if (c->enabled_ && c->object_->activeInHierarchy() && !c->destroyed_) {
+        c->enabledCalled_ = true;
+        c->onEnable();
+    }
+}
+
+void Scene::activeChanged(GameObject* o, bool nowActive) {
+    if (batch_ > 0 && nowActive) {
+        for (auto& c : o->components_) batchWake_.push_back(c.get());
+    } else if (nowActive) {
+        for (size_t i = 0; i < o->components_.size(); ++i) {
+            Component* c = o->components_[i].get();
+            if (c->destroyed_) continue;
+            if (!c->awoken_) {
+                wake(c);
+            } else if (c->enabled_ && !c->enabledCalled_) {
+                c->enabledCalled_ = true;
+                c->onEnable();
+            }
+        }
+    } else {
+        for (auto& c : o->components_) {
+            if (c->enabledCalled_) {
+                c->enabledCalled_ = false;
+                c->onDisable();
+            }
+            routines_.stopAll(c.get());
+        }
+    }
+    for (SceneObserver* ob : observers_) ob->objectActiveChanged(*o);
+}
+
+void Scene::enableChanged(Component* c) {
+    if (!c->awoken_ || !c->object_->activeInHierarchy() || c->destroyed_) return;
+    if (c->enabled_ && !c->enabledCalled_) {
+        c->enabledCalled_ = true;
+        c->onEnable();
+    } else if (!c->enabled_ && c->enabledCalled_) {
+        c->enabledCalled_ = false;
+        c->onDisable();
+    }
+}
+
+void Scene::destroy(GameObject* object) {
+    if (!object || object->destroyed_) return;
+    object->destroyed_ = true;
+    pendingObjectRemovals_.push_back(object);
+}
+
+void Scene::destroy(Component* component) {
+    if (!component || component->destroyed_) return;
+    component->destroyed_ = true;
+    pendingComponentRemovals_.push_back(component);
+}
+
+GameObject* Scene::find(std::string_view name) const {
+    for (GameObject* o : order_) {
+        if (o && o->activeInHierarchy_ && o->name_ == name) return o;
+    }
+    return nullptr;
+}
+
+GameObject* Scene::findAny(std::string_view name) const {
+    for (GameObject* o : order_) {
+        if (o && o->name_ == name) return o;
+    }
+    return nullptr;
+}
+
+GameObject* Scene::findPath(std::string_view path) const {
+    if (!path.empty() && path.front() == '/') path.remove_prefix(1);
+    const size_t slash = path.find('/');
+    const std::string_view first = path.substr(0, slash);
+    for (GameObject* r : roots_) {
+        if (r->name_ != first) continue;
+        if (slash == std::string_view::npos) return r;
+        if (GameObject* found = r->findChild(path.substr(slash + 1))) return found;
+    }
+    return nullptr;
+}
+
+GameObject* Scene::findWithTag(std::string_view tag) const {
+    for (GameObject* o : order_) {
+        if (o && o->activeInHierarchy_ && o->tag_ == tag) return o;
+    }
+    return nullptr;
+}
+
+std::vector<GameObject*> Scene::findAllWithTag(std::string_view tag) const {
+    std::vector<GameObject*> out;
+    for (GameObject* o : order_) {
+        if (o && o->activeInHierarchy_ && o->tag_ == tag) out.push_back(o);
+    }
+    return out;
+}
+
+Component* Scene::findComponent(std::string_view typeName) const {
+    for (Component* c : components_) {
+        if (c && c->typeName() == typeName) return c;
+    }
+    return nullptr;
+}
+
+void Scene::runStarts() {
+    routines_.setClock(clock().time, clock().frameCount);
+    const size_t count = components_.size();
+    for (size_t i = 0; i < count; ++i) {
+        Component* c = components_[i];
+        if (c && c->awoken_ && !c->started_ && !c->destroyed_ && c->isActiveAndEnabled()) {
+            c->started_ = true;
+            c->start();
+        }
+    }
+}
+
+void Scene::runFixedUpdates() {
+    const size_t count = components_.size();
+    for (size_t i = 0; i < count; ++i) {
+        Component* c = components_[i];
+        if (c && c->started_ && !c->destroyed_ && c->isActiveAndEnabled()) c->fixedUpdate();
+    }
+}
+
+void Scene::runUpdates() {
+    const size_t count = components_.size();
+    for (size_t i = 0; i < count; ++i) {
+        Component* c = components_[i];
+        if (c && c->started_ && !c->destroyed_ && c->isActiveAndEnabled()) c->update();
+    }
+}
+
+void Scene::runRoutines() { routines_.resumeDue(clock().time, clock().frameCount); }
+
+void Scene::addDelayedCall(Component* owner, double seconds, std::function<void()> call) {
+    delayed_.push_back({owner, clock().time + seconds, std::move(call)});
+}
+
+void Scene::cancelDelayedCalls(const Component* owner) {
+    for (auto& d : delayed_) {
+        if (d.owner == owner) d.cancelled = true;
+    }
+}
+
+void Scene::runDelayedCalls() {
+    const double now = clock().time + 1e-7;
+    // Calls added by a call wait for the next frame.
+    const size_t count = delayed_.size();
+    for (size_t i = 0; i < count; ++i) {
+        if (delayed_[i].cancelled || delayed_[i].at > now) continue;
+        if (delayed_[i].owner && delayed_[i].owner->destroyed_) {
+            delayed_[i].cancelled = true;
+            continue;
+        }
+        delayed_[i].cancelled = true;
+        auto call = std::move(delayed_[i].call);
+        call();
+    }
+    delayed_.erase(std::remove_if(delayed_.begin(), delayed_.end(), [](const DelayedCall& d) { return d.cancelled; }),
+                   delayed_.end());
+}
+
+void Scene::runLateUpdates() {
+    const size_t count = components_.size();
+    for (size_t i = 0; i < count; ++i) {
+        Component* c = components_[i];
+        if (c && c->started_ && !c->destroyed_ && c->isActiveAndEnabled()) c->lateUpdate();
+    }
+}
+
+void Scene::runQuit() {
+    const size_t count = components_.size();
+    for (size_t i = 0; i < count; ++i) {
+        Component* c = components_[i];
+        if (c && c->awoken_ && !c->destroyed_ && c->object_->activeInHierarchy()) c->onApplicationQuit();
+    }
+}
+
+void Scene::destroyComponentNow(Component* c) {
+    routines_.stopAll(c);
+    cancelDelayedCalls(c);
+    if (c->enabledCalled_) {
+        c->enabledCalled_ = false;
+        c->onDisable();
+    }
+    if (c->awoken_) c->onDestroy();
+    for (SceneObserver* o : observers_) o->componentRemoved(*c);
+    auto it = std::find(components_.begin(), components_.end(), c);
+    if (it != components_.end()) *it = nullptr;
+}
+
+void Scene::destroyNow(GameObject* o) {
+    // Children go first so that a parent's removal step still sees a whole subtree.
+    while (!o->children_.empty()) destroyNow(o->children_.back());
+    for (auto& c : o->components_) {
+        c->destroyed_ = true;
+        destroyComponentNow(c.get());
+    }
+    if (o->parent_) {
+        o->parent_->removeChild(o);
+    } else {
+        roots_.erase(std::remove(roots_.begin(), roots_.end(), o), roots_.end());
+    }
+    o->parent_ = nullptr;
+    o->destroyed_ = true;
+    auto it = std::find(order_.begin(), order_.end(), o);
+    if (it != order_.end()) *it = nullptr;
+}
+
+void Scene::endFrame() {
+    // Removal steps may remove more; keep going until nothing is pending.
+    while (!pendingObjectRemovals_.empty() || !pendingComponentRemovals_.empty()) {
+        std::vector<Component*> comps;
+        comps.swap(pendingComponentRemovals_);
+        for (Component* c : comps) {
+            destroyComponentNow(c);
+            auto& list = c->object_->components_;
+            list.erase(std::remove_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; }),
+                       list.end());
+        }
+        std::vector<GameObject*> objs;
+        objs.swap(pendingObjectRemovals_);
+        for (GameObject* o : objs) {
+            // Already gone with a removed ancestor?
+            if (std::find(order_.begin(), order_.end(), o) == order_.end()) continue;
+            destroyNow(o);
+        }
+    }
+    if (std::find(order_.begin(), order_.end(), nullptr) != order_.end()) {
+        order_.erase(std::remove(order_.begin(), order_.end(), nullptr), order_.end());
+        // Every object marked for removal was removed by the loop above.
+        owned_.erase(std::remove_if(owned_.begin(), owned_.end(),
+                                    [](const std::unique_ptr<GameObject>& p) { return p->destroyed_; }),
+                     owned_.end());
+    }
+    components_.erase(std::remove(components_.begin(), components_.end(), nullptr), components_.end());
+}
+
+void Scene::removeObserver(SceneObserver* o) {
+    observers_.erase(std::remove(observers_.begin(), observers_.end(), o), observers_.end());
+}
+
+}  // namespace tv
