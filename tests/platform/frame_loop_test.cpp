@@ -4,6 +4,7 @@
 #include "platform/base/random.h"
 #include "platform/input/input.h"
 #include "platform/loop/engine.h"
+#include "platform/scene/component_registry.h"
 #include "platform/store/save_store.h"
 
 using namespace tv;
@@ -159,4 +160,11 @@ TEST(Transform, WorldAndLocalAgree) {
     EXPECT_NEAR(e.y, 271.5f, 1e-3);
     EXPECT_EQ(scene.findPath("car/seat"), nullptr);
     EXPECT_EQ(scene.findPath("seat"), seat);
+}
+
+TEST(Registry, EngineAndInterfaceClassesAreLinkedIn) {
+    // Registered from static initialisers: a missing one means the library was not linked whole.
+    for (const char* name : {"Text", "Button", "AudioSource", "Camera", "GameControl", "Garage_controller"}) {
+        EXPECT_NE(ComponentRegistry::instance().find(name), nullptr) << name;
+    }
 }

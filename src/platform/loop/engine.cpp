@@ -11,13 +11,31 @@ namespace tv {
 Engine::Engine(EngineDef def, Log& log, Random& random, SaveStore& store, Input& input)
     : def_(std::move(def)), log_(log), random_(random), store_(store), input_(input) {
     clock_.fixedDeltaTime = def_.fixedStep;
+    for (const SystemFactory& f : registeredSystems()) {
+        if (f.needsWindow && !def_.window) continue;
+        ownedSystems_.push_back(f.create(*this));
+        systems_.push_back(ownedSystems_.back().get());
+    }
 }
+
+namespace {
+std::vector<SystemFactory>& systemFactories() {
+    static std::vector<SystemFactory> factories;
+    return factories;
+}
+}  // namespace
+
+void registerSystem(SystemFactory factory) { systemFactories().push_back(std::move(factory)); }
+const std::vector<SystemFactory>& registeredSystems() { return systemFactories(); }
 
 Engine::~Engine() {
     if (scene_) {
         for (EngineSystem* s : systems_) s->sceneUnloading(*scene_);
         scene_.reset();
     }
+    // Systems go after the scene: components may still reach them while being removed.
+    systems_.clear();
+    ownedSystems_.clear();
 }
 
 SceneServices Engine::makeServices() {

@@ -26,7 +26,21 @@ public:
     virtual void draw(Scene&) {}
 };
 
+class Engine;
+
+/// Engine systems register a factory once; every Engine makes its own instances.
+struct SystemFactory {
+    std::string name;
+    /// Systems that need a window (rendering) are made only in window mode.
+    bool needsWindow = false;
+    std::function<std::unique_ptr<EngineSystem>(Engine&)> create;
+};
+void registerSystem(SystemFactory factory);
+const std::vector<SystemFactory>& registeredSystems();
+
 struct EngineDef {
+    /// Window mode makes the systems that draw; headless leaves them out.
+    bool window = false;
     float fixedStep = 0.02f;       ///< Seconds per physics step. [Limit: > 0]
     float maxDeltaTime = 0.1f;     ///< A longer frame is cut so physics never falls far behind. [s]
     /// Scene files by index: 0 the boot splash, 1 the start menu, 2 the city.
@@ -54,6 +68,14 @@ public:
         if (scene_) scene_->services().set(service);
     }
     void addSystem(EngineSystem* system) { systems_.push_back(system); }
+    /// A system made from the registered factories, by type.
+    template <class T>
+    T* system() const {
+        for (const auto& s : ownedSystems_) {
+            if (auto* t = dynamic_cast<T*>(s.get())) return t;
+        }
+        return nullptr;
+    }
 
     /// Loads at once, replacing the current scene; on failure the current scene stays.
     SceneLoadResult loadScene(int index);
@@ -89,6 +111,7 @@ private:
     SceneServices extra_;
     std::unique_ptr<Scene> scene_;
     std::vector<EngineSystem*> systems_;
+    std::vector<std::unique_ptr<EngineSystem>> ownedSystems_;
     std::function<void()> frameStart_;
     std::function<void()> frameEnd_;
     double fixedAccumulator_ = 0;
@@ -99,3 +122,12 @@ private:
 };
 
 }  // namespace tv
+
+/// Registers an engine system made for every Engine: TV_REGISTER_SYSTEM(PhysicsSystem, false)
+#define TV_REGISTER_SYSTEM(Type, needsWindow)                                                        \
+    static const bool tv_system_##Type = [] {                                                        \
+        ::tv::registerSystem({#Type, needsWindow, [](::tv::Engine& e) -> std::unique_ptr<::tv::EngineSystem> { \
+                                  return std::make_unique<Type>(e);                                  \
+                              }});                                                                   \
+        return true;                                                                                 \
+    }();

@@ -1,0 +1,14 @@
+#include "platform/render/mesh_renderer.h"
+
+namespace tv {
+
+void MeshRenderer::describe(ComponentSchema<MeshRenderer>& s) {
+    s.field("mesh", &MeshRenderer::mesh)
+        .field("material", &MeshRenderer::material)
+        .field("layer", &MeshRenderer::layer)
+        .field("castShadows", &MeshRenderer::castShadows);
+}
+
+TV_REGISTER_COMPONENT(MeshRenderer)
+
+}  // namespace tv

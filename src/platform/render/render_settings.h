@@ -1,0 +1,17 @@
+#pragma once
+// Scene-wide render state the game changes: ambient light and the quality level.
+#include "platform/base/math.h"
+
+namespace tv {
+
+struct RenderSettings {
+    static inline Color ambientLight{0.45f, 0.45f, 0.5f, 1};
+    /// 0 cheap, 1 adds shadows and a longer draw distance.
+    static inline int qualityLevel = 1;
+    static void reset() {
+        ambientLight = {0.45f, 0.45f, 0.5f, 1};
+        qualityLevel = 1;
+    }
+};
+
+}  // namespace tv

@@ -1,0 +1,22 @@
+#pragma once
+// A button: a click calls `onClick`; held controls (throttle, steering) use press and release.
+#include "platform/scene/component_registry.h"
+
+namespace tv {
+
+class Button : public Component {
+public:
+    Binding onClick;
+    Binding onPress;
+    Binding onRelease;
+    bool interactable = true;
+
+    /// What a tap does (also used by scripts and tests).
+    void click();
+    void press();
+    void release();
+
+    static void describe(ComponentSchema<Button>& s);
+};
+
+}  // namespace tv

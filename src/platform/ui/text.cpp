@@ -1,0 +1,14 @@
+#include "platform/ui/text.h"
+
+namespace tv {
+
+void Text::describe(ComponentSchema<Text>& s) {
+    s.field("text", &Text::text)
+        .field("fontSize", &Text::fontSize)
+        .field("color", &Text::color)
+        .field("alignment", &Text::alignment);
+}
+
+TV_REGISTER_COMPONENT(Text)
+
+}  // namespace tv
