@@ -100,12 +100,15 @@ std::string argText(const OpArg& a) {
 }
 
 /// Converts the argument to the operation's kind now, so that the call cannot fail on it later.
-std::string checkCall(ScriptAction& a, std::optional<OpArg> given) {
+std::string checkCall(ScriptAction& a, const Token* token) {
     const ComponentClass* cls = ComponentRegistry::instance().find(a.component);
     if (!cls) return "no component class is called '" + a.component + "'";
     const OpInfo* op = cls->op(a.operation);
     if (!op) return a.component + " has no operation '" + a.operation + "'";
     const std::string name = a.component + "." + a.operation;
+    // An operation that takes text takes the word as written: "SetName 007" is the name "007".
+    std::optional<OpArg> given;
+    if (token) given = op->arg == ArgKind::String ? OpArg(token->text) : readArg(*token);
     if (op->arg == ArgKind::None) {
         if (given) return name + " takes no argument, got " + argText(*given);
         return "";
@@ -125,10 +128,9 @@ std::string readCall(LineReader& r, ScriptAction& a) {
     if (e.empty()) e = r.word("component class", a.component);
     if (e.empty()) e = r.word("operation", a.operation);
     if (!e.empty()) return e;
-    std::optional<OpArg> given;
-    if (const Token* t = r.take()) given = readArg(*t);
+    const Token* arg = r.take();
     e = r.end();
-    return e.empty() ? checkCall(a, std::move(given)) : e;
+    return e.empty() ? checkCall(a, arg) : e;
 }
 
 std::string readPlace(LineReader& r, ScriptAction& a) {

@@ -3,6 +3,7 @@
 #include "app/file_io.h"
 #include "app/number_text.h"
 #include "platform/base/log.h"
+#include "platform/device/system_info.h"
 #include "platform/loop/engine.h"
 #include "platform/scene/component_registry.h"
 #include "platform/store/save_store.h"
@@ -106,6 +107,9 @@ json stateDump(Engine& engine) {
             if (o && !o->isDestroyed()) objects.push_back(objectJson(*o));
         }
         labels = labelsJson(*scene);
+        // What the game was told about the device (--lang) is part of what a run depends on.
+        if (const SystemInfo* info = scene->services().get<SystemInfo>())
+            dump["system"] = {{"language", info->language}, {"applicationId", info->applicationId}};
     } else {
         dump["scene"] = nullptr;
     }
