@@ -56,11 +56,11 @@ TEST(Settings, OverrideKeepsKindsAndMergesDeep) {
     const Case cases[] = {
         {R"({"count": 4, "ratio": 2, "nested": {"url": "https://y"}})", ""},
         {R"({"list": ["z"], "brandNew": {"x": 1}})", ""},
-        {R"({"count": 4.5})", "'/count' must be a whole number, not a number"},
+        {R"({"count": 4.5})", ""},  // whether a number must be whole is for its reader
         {R"({"ratio": "fast"})", "'/ratio' must be a number, not a text"},
-        {R"({"nested": {"deep": {"n": true}}})", "'/nested/deep/n' must be a whole number, not true or false"},
+        {R"({"nested": {"deep": {"n": true}}})", "'/nested/deep/n' must be a number, not true or false"},
         {R"({"nested": "flat"})", "'/nested' must be an object, not a text"},
-        {R"({"list": ["a", 2]})", "'/list/1' must be a text, not a whole number"},
+        {R"({"list": ["a", 2]})", "'/list/1' must be a text, not a number"},
         {R"({"name": null})", "'/name' must be a text, not null"},
         {R"([1, 2])", "the file must hold an object, not an array"},
     };
@@ -127,12 +127,12 @@ TEST_F(SettingsFilesFixture, ShippedDefaultsAreUsable) {
 TEST_F(SettingsFilesFixture, UserAndExtraFilesOverride) {
     const std::string user = R"({"startScene": 2, "services": {"privacyPolicyUrl": "https://user"},
                                  // comments are allowed in hand-written files
-                                 "headless": {"seconds": 5}})";
+                                 "headless": {"seconds": 12.5}})";
     const std::string extra = R"({"startScene": 1, "store": {"flushIntervalMs": 5}, "typo": 1})";
     SettingsLoadResult r = load(&user, &extra);
     ASSERT_TRUE(r.settings) << r.error;
     EXPECT_EQ(r.settings->getInt("/startScene"), 1);
-    EXPECT_EQ(r.settings->getNumber("/headless/seconds"), 5);
+    EXPECT_EQ(r.settings->getNumber("/headless/seconds"), 12.5);  // a fraction over a whole default
     EXPECT_EQ(r.settings->getInt("/store/flushIntervalMs"), 5);
     EXPECT_EQ(r.settings->getString("/services/privacyPolicyUrl"), "https://user");
     EXPECT_FALSE(r.settings->getString("/services/developerPageUrl").empty());
@@ -142,7 +142,8 @@ TEST_F(SettingsFilesFixture, UserAndExtraFilesOverride) {
 TEST_F(SettingsFilesFixture, BrokenUserFileIsLoggedLeftAloneAndSkipped) {
     const std::pair<std::string, std::string> cases[] = {
         {R"({"startScene": )", "is not valid JSON"},
-        {R"({"startScene": "menu"})", "'/startScene' must be a whole number"},
+        {R"({"startScene": "menu"})", "'/startScene' must be a number"},
+        {R"({"startScene": 1.5})", "'/startScene' must be a scene index"},
         {R"({"startScene": 7})", "'/startScene' must be a scene index from 0 to 2"},
         {R"({"headless": {"frameTime": 0.5}})", "'/headless/frameTime'"},
         {R"({"store": {"flushIntervalMs": 0}})", "'/store/flushIntervalMs'"},

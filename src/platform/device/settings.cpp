@@ -43,14 +43,13 @@ const char* kindName(const json& j) {
     if (j.is_array()) return "an array";
     if (j.is_string()) return "a text";
     if (j.is_boolean()) return "true or false";
-    if (j.is_number_integer()) return "a whole number";
     if (j.is_number()) return "a number";
     return "null";
 }
 
-// A float setting takes whole numbers too ("frameTime": 1); a whole-number one takes no fraction.
+// Numbers are one kind: a default of 30 seconds must take 12.5. Whether a setting needs a whole
+// number is for its reader to say.
 bool sameKind(const json& base, const json& patch) {
-    if (base.is_number_integer()) return patch.is_number_integer();
     if (base.is_number()) return patch.is_number();
     return base.type() == patch.type();
 }

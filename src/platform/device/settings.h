@@ -35,7 +35,7 @@ public:
 
     /// What is wrong with laying `patch` over these settings, empty when it fits: the patch must
     /// be an object, and a key that exists here keeps its kind (object, array of the same
-    /// elements, text, whole number, number, true/false). Keys new to these settings are
+    /// elements, text, number, true/false). Keys new to these settings are
     /// accepted and listed in `newKeys` when given.
     std::string checkOverride(const nlohmann::json& patch, std::vector<std::string>* newKeys = nullptr) const;
     /// Lays `patch` over these settings: objects merge key by key, anything else replaces.
