@@ -1,5 +1,6 @@
 #include "app/app.h"
 
+#include <cmath>
 #include <csignal>
 #include <ostream>
 
@@ -80,7 +81,8 @@ void printAccount(std::ostream& out, Engine& engine, uint64_t frames, const std:
     out << "TORVIK SIMULATOR: there is no window yet, so the scene ran headless.\n"
         << "  scene       " << (scene ? scene->name() : "none") << "\n"
         << "  frames      " << frames << "\n"
-        << "  game time   " << formatFloat(static_cast<float>(engine.clock().time)) << " s\n"
+        // To the millisecond: frame times summed in floats show 5.0000005 for 5.
+        << "  game time   " << formatFloat(static_cast<float>(std::round(engine.clock().time * 1000) / 1000)) << " s\n"
         << "  objects     " << (scene ? scene->objects().size() : 0) << "\n"
         << "  log lines   " << lines.size() << " (" << errors << " errors)\n"
         << "  store keys  " << engine.store().entries().size() << " in " << savePath.string() << "\n";

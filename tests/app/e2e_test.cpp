@@ -125,7 +125,7 @@ TEST_F(Torvik, ScriptedRunDumpsItsStateAndRepeatsExactly) {
     ASSERT_EQ(r.exitCode, 0) << r.err;
     // Without --headless the run tells what happened.
     EXPECT_NE(r.out.find("frames      60"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("game time   1 s"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("game time   1 s\n"), std::string::npos) << r.out;
 
     const json mid = dump("mid.json");
     EXPECT_EQ(mid["frame"], 30);
