@@ -215,6 +215,8 @@ std::string readLine(const std::vector<Token>& tokens, ScriptAction& a) {
 ScriptParseResult parseScript(std::string_view text, const std::string& label) {
     Script script;
     script.label = label;
+    // Some editors start a UTF-8 file with a byte-order mark; it is not part of the first word.
+    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
     int lineNumber = 0;
     while (!text.empty() || lineNumber == 0) {
         ++lineNumber;

@@ -7,6 +7,7 @@
 #include "platform/loop/engine.h"
 #include "platform/scene/component_registry.h"
 #include "platform/store/save_store.h"
+#include "platform/ui/text.h"
 
 namespace tv {
 
@@ -62,15 +63,10 @@ json objectJson(const GameObject& o) {
             {"components", std::move(components)}};
 }
 
-// Labels are the "text" field of the Text component, read through the registry like any field.
 json labelsJson(const Scene& scene) {
     json labels = json::array();
-    for (const Component* c : scene.components()) {
-        if (!c || c->isDestroyed() || c->typeName() != "Text") continue;
-        const FieldInfo* text = c->componentClass() ? c->componentClass()->field("text") : nullptr;
-        if (!text || !text->codec.dump) continue;
-        labels.push_back({{"path", c->gameObject().path()}, {"text", text->codec.dump(*c)}});
-    }
+    for (const Text* t : scene.findComponents<Text>())
+        labels.push_back({{"path", t->gameObject().path()}, {"text", t->text}});
     return labels;
 }
 

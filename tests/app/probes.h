@@ -1,6 +1,6 @@
 #pragma once
-// Components that exist only in this test program, so scripts have operations of every
-// argument kind to call and something to observe.
+// A component that exists only in this test program, so that scripts have operations of every
+// argument kind to call and fields to observe.
 #include <string>
 #include <vector>
 
@@ -30,12 +30,6 @@ struct ScriptProbe : tv::Component {
     void SetFlag(bool b) { flag = b; }
     void Toggle() { flag = !flag; }
     void Note(const std::string& s);
-    /// Writes its state to the store, as the game's components do when a fact changes.
-    void Store();
 };
-
-/// Registers a "Text" label class with a "text" field when the engine has none, so that label
-/// dumps can be tested before and after the interface kit lands.
-void ensureTextClass();
 
 }  // namespace tvtest

@@ -85,7 +85,7 @@ TEST(ScriptParser, GoodLines) {
 }
 
 TEST(ScriptParser, KeepsFileOrderAndLineNumbers) {
-    ScriptParseResult r = parseScript("# setup\n\nat 5 quit\r\n   \n  # note\nat 1 kill\nat 1 key F down", "s.txt");
+    ScriptParseResult r = parseScript("\xEF\xBB\xBF# setup\n\nat 5 quit\r\n   \n  # note\nat 1 kill\nat 1 key F down", "s.txt");
     ASSERT_TRUE(r.script) << r.error;
     ASSERT_EQ(r.script->actions.size(), 3u);
     EXPECT_EQ(r.script->actions[0].line, 3);

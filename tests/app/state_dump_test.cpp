@@ -93,7 +93,6 @@ TEST_F(Dumps, RoundTripThroughTheFile) {
 }
 
 TEST_F(Dumps, LabelsCarryTheirText) {
-    tvtest::ensureTextClass();
     const SceneLoadResult r = engine.loadSceneFile(TORVIK_FIXTURES "/app/labels.json");
     ASSERT_TRUE(r.ok) << r.describe();
     const json dump = stateDump(engine);
