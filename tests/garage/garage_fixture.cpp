@@ -102,6 +102,8 @@ void GarageFixture::build() {
     gc->tuningmenu_icon = "icon_tuning";
     gc->wheel03sprite = "wheel03", gc->wheel04sprite = "wheel04", gc->wheel05sprite = "wheel05";
     gc->wheel06sprite = "wheel06", gc->spoiler02sprite = "spoiler02", gc->spoiler03sprite = "spoiler03";
+    // As the scene starts them: the city shown, the garage and its overlays hidden.
+    for (GameObject* o : {gc->ui_garage, gc->ui_shoppanel, gc->ui_settingpanel}) o->setActive(false);
     scene->endBatch();
     frames(1);
 }
