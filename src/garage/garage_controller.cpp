@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "core/saved_game.h"
 #include "garage/garage_environment.h"
 #include "garage/garage_links.h"
 #include "garage/garage_ui.h"
@@ -55,20 +56,15 @@ void Garage_controller::awake() {
 }
 
 void Garage_controller::loadLanguage() {
-    if (store().HasKey("language")) {
-        language_nomber = store().GetFloat("language");
-        return;
-    }
     const auto* env = scene().services().get<GarageEnvironment>();
-    language_nomber = env && systemLanguagePrefersRussian(env->systemLanguage) ? 1.0f : 0.0f;
-    store().SetFloat("language", language_nomber);
+    language_nomber = saved_game::readLanguage(store(), env ? env->systemLanguage : std::string());
 }
 
 void Garage_controller::loadWallet() {
-    moneys = store().HasKey("moneys_save") ? std::max(0, store().GetInt("moneys_save")) : 0;
-    gold_parts = store().HasKey("goldparts_save") ? std::max(0, store().GetInt("goldparts_save")) : 0;
+    moneys = saved_game::readWallet(store(), "moneys_save");
+    gold_parts = saved_game::readWallet(store(), "goldparts_save");
     secretpack_maxcount = 20;
-    secretpack = store().HasKey("secretpack_save") ? std::clamp(store().GetInt("secretpack_save"), 0, secretpack_maxcount) : 0;
+    secretpack = saved_game::readSecretPacks(store(), secretpack_maxcount);
 }
 
 void Garage_controller::start() {

@@ -3,18 +3,14 @@
 // choice of the game language) and the privacy-policy address. The application provides one
 // as a scene service; without it the garage takes English and opens nothing.
 #include <string>
-#include <string_view>
 
 namespace tv {
 
 struct GarageEnvironment {
-    /// Locale or language of the device: "ru_RU.UTF-8", "uk", "Romanian", ...
+    /// Locale of the device, starting with its two-letter language code: "ru_RU.UTF-8", "uk".
     std::string systemLanguage;
     /// Address of the privacy-policy document (a build setting).
     std::string privacyPolicyUrl;
 };
-
-/// Russian is the first choice on Russian, Belarusian, Romanian and Ukrainian devices.
-bool systemLanguagePrefersRussian(std::string_view systemLanguage);
 
 }  // namespace tv

@@ -61,14 +61,6 @@ TEST_F(Garage, NewGameStartsWithTheDefaults) {
     EXPECT_TRUE(gc->BlackOutDisplay_action) << "the city fades in from black";
 }
 
-TEST(GarageLanguage, SystemLanguagePicksTheFirstChoice) {
-    const std::pair<const char*, bool> cases[] = {
-        {"ru_RU.UTF-8", true}, {"be", true},  {"ro-RO", true},     {"uk_UA", true}, {"Ukrainian", true},
-        {"en_US.UTF-8", false}, {"de", false}, {"rus", false},     {"", false},     {"C", false},
-    };
-    for (const auto& [language, russian] : cases) EXPECT_EQ(systemLanguagePrefersRussian(language), russian) << language;
-}
-
 TEST_F(Garage, StoredLanguageWinsOverTheSystem) {
     environment.systemLanguage = "ru_RU";
     build();
