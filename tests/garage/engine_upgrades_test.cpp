@@ -1,4 +1,5 @@
 #include <limits>
+#include <functional>
 #include <tuple>
 
 #include "garage/garage_fixture.h"
@@ -54,7 +55,7 @@ TEST_F(Upgrades, MissingFundsOpenTheShopAndSpendNothing) {
         setWallet(money, parts);
         clearWrites();
         const int before = clicks();
-        (gc->*button)();
+        std::invoke(button, *gc);
         EXPECT_EQ(clicks(), before + 2) << "the button's click and the shop's";
         EXPECT_TRUE(shown(gc->ui_shoppanel));
         EXPECT_EQ(Garage_controller::moneys, money);
@@ -164,7 +165,7 @@ TEST_F(Upgrades, ExchangeWithoutCoverReopensTheShop) {
         setWallet(money, parts);
         gc->ui_shoppanel->setActive(false);
         clearWrites();
-        (gc->*button)();
+        std::invoke(button, *gc);
         EXPECT_EQ(Garage_controller::moneys, money);
         EXPECT_EQ(Garage_controller::gold_parts, parts);
         EXPECT_TRUE(shown(gc->ui_shoppanel));
