@@ -48,8 +48,8 @@ private:
 
 // The keys the world state controller writes every 2 and 2.5 seconds.
 const std::array<std::string, 11> kGameKeys = {
-    "player_posX",  "player_posY",  "player_posZ",  "player_rotY",  "player_incar", "maincar_posX",
-    "maincar_posY", "maincar_posZ", "maincar_rotY", "moneys_save",  "goldparts_save"};
+    "player_posX",  "player_posY",  "player_posZ",  "player_rotY", "player_incar",  "maincar_posX",
+    "maincar_posY", "maincar_posZ", "maincar_rotY", "moneys_save", "goldparts_save"};
 
 int64_t nanos(Clock::duration d) {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(d).count();
@@ -65,7 +65,8 @@ struct Latencies {
     }
     int64_t quantile(double q) {
         if (samples.empty()) return 0;
-        auto at = samples.begin() + static_cast<ptrdiff_t>(q * static_cast<double>(samples.size() - 1));
+        auto at =
+            samples.begin() + static_cast<ptrdiff_t>(q * static_cast<double>(samples.size() - 1));
         std::nth_element(samples.begin(), at, samples.end());
         return *at;
     }
@@ -145,7 +146,10 @@ void BM_Get(benchmark::State& state) {
         if (kind == 3) benchmark::DoNotOptimize(store->GetString("playername_save"));
         i = i + 1 == kGameKeys.size() ? 0 : i + 1;
     }
-    state.SetLabel(kind == 0 ? "GetInt" : kind == 1 ? "GetFloat" : kind == 2 ? "HasKey" : "GetString");
+    state.SetLabel(kind == 0   ? "GetInt"
+                   : kind == 1 ? "GetFloat"
+                   : kind == 2 ? "HasKey"
+                               : "GetString");
 }
 BENCHMARK(BM_Get)->DenseRange(0, 3)->Repetitions(5)->ReportAggregatesOnly(true);
 

@@ -28,7 +28,8 @@ std::string validStoreBytes(const TempDir& scratch) {
     {
         auto store = openStore(file);
         for (int i = 0; i < 400; ++i) {
-            store->SetString("key_" + std::to_string(i), std::string(200, static_cast<char>('a' + i % 26)));
+            store->SetString("key_" + std::to_string(i),
+                             std::string(200, static_cast<char>('a' + i % 26)));
         }
     }
     return readFile(file);
@@ -81,24 +82,28 @@ std::vector<CorruptCase> corruptCases(const TempDir& scratch) {
          }()),
          ""},
         {"store without the type column",
-         sqlFile("CREATE TABLE store(key TEXT PRIMARY KEY, value); INSERT INTO store VALUES ('a', 1)"),
+         sqlFile(
+             "CREATE TABLE store(key TEXT PRIMARY KEY, value); INSERT INTO store VALUES ('a', 1)"),
          "table store has columns (key TEXT, value)"},
         {"store with another column",
          sqlFile("CREATE TABLE store(key TEXT PRIMARY KEY, type TEXT NOT NULL, value, extra)"),
          "extra"},
-        {"store with renamed columns", sqlFile("CREATE TABLE store(k TEXT PRIMARY KEY, t TEXT NOT NULL, v)"),
+        {"store with renamed columns",
+         sqlFile("CREATE TABLE store(k TEXT PRIMARY KEY, t TEXT NOT NULL, v)"),
          "table store has columns"},
-        {"store is a view", sqlFile("CREATE VIEW store AS SELECT 1 AS key, 'int' AS type, 1 AS value"),
-         "view"},
+        {"store is a view",
+         sqlFile("CREATE VIEW store AS SELECT 1 AS key, 'int' AS type, 1 AS value"), "view"},
         {"another program's database", sqlFile("CREATE TABLE scores(name TEXT, points INTEGER)"),
          "no table store"},
-        {"int row holding text", sqlFile(std::string(kSchema) + "INSERT INTO store VALUES ('a', 'int', 'x')"),
+        {"int row holding text",
+         sqlFile(std::string(kSchema) + "INSERT INTO store VALUES ('a', 'int', 'x')"),
          "row 'a' of type 'int' holds a text value"},
         {"int row out of 32-bit range",
          sqlFile(std::string(kSchema) + "INSERT INTO store VALUES ('a', 'int', 5000000000)"),
          "5000000000"},
         {"float row holding a blob",
-         sqlFile(std::string(kSchema) + "INSERT INTO store VALUES ('f', 'float', x'00ff')"), "blob"},
+         sqlFile(std::string(kSchema) + "INSERT INTO store VALUES ('f', 'float', x'00ff')"),
+         "blob"},
         {"float row out of float range",
          sqlFile(std::string(kSchema) + "INSERT INTO store VALUES ('f', 'float', 1e300)"), "real"},
         {"string row holding a number",
@@ -107,7 +112,8 @@ std::vector<CorruptCase> corruptCases(const TempDir& scratch) {
          sqlFile(std::string(kSchema) +
                  "PRAGMA ignore_check_constraints = ON; INSERT INTO store VALUES ('b', 'bool', 1)"),
          "type 'bool'"},
-        {"row with a null key", sqlFile(std::string(kSchema) + "INSERT INTO store VALUES (NULL, 'int', 1)"),
+        {"row with a null key",
+         sqlFile(std::string(kSchema) + "INSERT INTO store VALUES (NULL, 'int', 1)"),
          "key that is not text"},
     };
 }
@@ -129,7 +135,9 @@ TEST(SaveStoreFaults, ACorruptFileIsMovedAsideWithItsBytes) {
         auto moved = corruptCopies(file);
         ASSERT_EQ(moved.size(), 1u);
         EXPECT_EQ(readFile(moved[0]), original);
-        for (const char* suffix : {"-wal", "-shm"}) EXPECT_FALSE(fs::exists(file.string() + suffix));
+        for (const char* suffix : {"-wal", "-shm"}) {
+            EXPECT_FALSE(fs::exists(file.string() + suffix));
+        }
         std::string line = log.lineWith({file.string(), moved[0].string()});
         EXPECT_NE(line, "") << "a log line names both paths";
         EXPECT_NE(line.find(c.reason), std::string::npos) << line;
@@ -150,7 +158,9 @@ TEST(SaveStoreFaults, CompanionFilesMoveWithTheCorruptFile) {
     TempDir dir;
     auto file = dir / "save.db";
     const std::vector<std::pair<std::string, std::string>> parts = {
-        {"", randomBytes(4096, 3)}, {"-wal", randomBytes(5000, 4)}, {"-shm", randomBytes(32768, 5)}};
+        {"", randomBytes(4096, 3)},
+        {"-wal", randomBytes(5000, 4)},
+        {"-shm", randomBytes(32768, 5)}};
     for (const auto& [suffix, bytes] : parts) writeFile(file.string() + suffix, bytes);
 
     QuietLog log;
@@ -231,8 +241,9 @@ TEST(SaveStoreFaults, AReadOnlyFolderKeepsValuesInMemoryUntilItIsWritable) {
     EXPECT_EQ(log.count("SaveStore: writing " + file.string() + " works again"), 1u);
     EXPECT_EQ(log.errors(), 1u);
     SqliteFile db(file);
-    EXPECT_EQ(db.rows("SELECT key, value FROM store ORDER BY key"),
-              (std::vector<std::vector<std::string>>{{"moneys_save", "150"}, {"player_posX", "1.5"}}));
+    EXPECT_EQ(
+        db.rows("SELECT key, value FROM store ORDER BY key"),
+        (std::vector<std::vector<std::string>>{{"moneys_save", "150"}, {"player_posX", "1.5"}}));
 }
 
 /// Without the caller's help: the writer's own retry brings the values to the file.
@@ -261,7 +272,8 @@ TEST(SaveStoreFaults, ACorruptFileThatCannotBeMovedIsLeftAlone) {
     auto file = dir / "save.db";
     {
         SqliteFile db(file);
-        ASSERT_EQ(db.exec(std::string(kSchema) + "INSERT INTO store VALUES ('a', 'int', 'bad')"), "");
+        ASSERT_EQ(db.exec(std::string(kSchema) + "INSERT INTO store VALUES ('a', 'int', 'bad')"),
+                  "");
     }
     std::string original = readFile(file);
     PermissionsBind bind;
@@ -304,7 +316,9 @@ std::string inChild(const std::function<std::string()>& body) {
     std::string out;
     char buffer[512];
     ssize_t n;
-    while ((n = read(fds[0], buffer, sizeof buffer)) > 0) out.append(buffer, static_cast<size_t>(n));
+    while ((n = read(fds[0], buffer, sizeof buffer)) > 0) {
+        out.append(buffer, static_cast<size_t>(n));
+    }
     close(fds[0]);
     int status = 0;
     waitpid(pid, &status, 0);
@@ -363,8 +377,8 @@ struct KillCase {
 TEST(SaveStoreFaults, KeysSetMoreThan50msBeforeASigkillSurvive) {
     for (KillCase c : {KillCase{20ms, 3}, KillCase{1ms, 2}, KillCase{50ms, 1}}) {
         for (int round = 0; round < c.rounds; ++round) {
-            SCOPED_TRACE("flush interval " + std::to_string(c.flushInterval.count()) + " ms, round " +
-                         std::to_string(round));
+            SCOPED_TRACE("flush interval " + std::to_string(c.flushInterval.count()) +
+                         " ms, round " + std::to_string(round));
             TempDir dir;
             auto file = dir / "save.db";
             int ready[2];

@@ -33,8 +33,9 @@ std::vector<std::vector<std::string>> SqliteFile::rows(const std::string& sql) {
         std::vector<std::string> row;
         for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
             const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
-            row.push_back(text ? std::string(text, static_cast<size_t>(sqlite3_column_bytes(stmt, c)))
-                               : "NULL");
+            row.push_back(
+                text ? std::string(text, static_cast<size_t>(sqlite3_column_bytes(stmt, c)))
+                     : "NULL");
         }
         out.push_back(std::move(row));
     }
@@ -80,12 +81,14 @@ std::vector<fs::path> filesStartingWith(const fs::path& folder, const std::strin
 
 std::vector<fs::path> corruptCopies(const fs::path& file) {
     std::vector<fs::path> out;
-    for (const fs::path& p : filesStartingWith(file.parent_path(), file.filename().string() + ".corrupt-")) {
+    for (const fs::path& p :
+         filesStartingWith(file.parent_path(), file.filename().string() + ".corrupt-")) {
         std::string name = p.filename().string();
         bool companion = false;
         for (const char* suffix : {"-wal", "-shm", "-journal"}) {
             std::string_view s(suffix);
-            companion = companion || (name.size() > s.size() && name.compare(name.size() - s.size(), s.size(), s) == 0);
+            companion = companion || (name.size() > s.size() &&
+                                      name.compare(name.size() - s.size(), s.size(), s) == 0);
         }
         if (!companion) out.push_back(p);
     }

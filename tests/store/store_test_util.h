@@ -39,8 +39,9 @@ struct QuietLog : tv::Log {
     std::string lineWith(const std::vector<std::string>& parts) const;
 };
 
-std::unique_ptr<tv::SaveStore> openStore(const std::filesystem::path& file, tv::Log* log = nullptr,
-                                         std::chrono::milliseconds interval = std::chrono::milliseconds(20));
+std::unique_ptr<tv::SaveStore> openStore(
+    const std::filesystem::path& file, tv::Log* log = nullptr,
+    std::chrono::milliseconds interval = std::chrono::milliseconds(20));
 
 /// Files of `folder` whose names start with `prefix`.
 std::vector<std::filesystem::path> filesStartingWith(const std::filesystem::path& folder,

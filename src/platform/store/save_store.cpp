@@ -136,13 +136,15 @@ std::unique_ptr<SaveStore> SaveStore::open(const SaveStoreDef& def) {
     if (def.file.empty()) return std::make_unique<MemorySaveStore>(nullptr);
 
     // The writer reports a folder that cannot be made; here it would be a second error line.
-    std::error_code ec;
-    if (fs::path folder = def.file.parent_path(); !folder.empty()) fs::create_directories(folder, ec);
+    std::error_code ignored;
+    fs::path folder = def.file.parent_path();
+    if (!folder.empty()) fs::create_directories(folder, ignored);
 
     store::LoadResult loaded = store::loadStoreFile(def.file);
-    store::WriterDef writer{def.file, std::clamp(def.flushInterval, std::chrono::milliseconds(1),
-                                                 std::chrono::milliseconds(50)),
-                            def.log, std::nullopt};
+    store::WriterDef writer{
+        def.file,
+        std::clamp(def.flushInterval, std::chrono::milliseconds(1), std::chrono::milliseconds(50)),
+        def.log, std::nullopt};
     switch (loaded.status) {
     case LoadStatus::Loaded:
         logLine(def.log, false,
@@ -161,8 +163,8 @@ std::unique_ptr<SaveStore> SaveStore::open(const SaveStoreDef& def) {
                     "); started with an empty store");
         break;
     }
-    auto store = std::make_unique<MemorySaveStore>(
-        std::make_unique<store::StoreWriter>(std::move(writer)));
+    auto store =
+        std::make_unique<MemorySaveStore>(std::make_unique<store::StoreWriter>(std::move(writer)));
     if (loaded.status == LoadStatus::Loaded) store->load(std::move(loaded.entries));
     return store;
 }

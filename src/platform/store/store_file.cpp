@@ -20,9 +20,7 @@ namespace {
 
 constexpr const char* kCompanions[] = {"", "-wal", "-shm", "-journal"};
 
-LoadResult fail(LoadStatus status, std::string reason) {
-    return {status, std::move(reason), {}};
-}
+LoadResult fail(LoadStatus status, std::string reason) { return {status, std::move(reason), {}}; }
 
 /// Damage that SQLite reports when it reads the file means the file is not a store;
 /// anything else (permissions, I/O, a lock held elsewhere) is a fault of the machine.
@@ -63,10 +61,11 @@ LoadResult checkSchema(sqlite3* db) {
     int rc = sqlite3_step(stmt.get());
     if (rc == SQLITE_DONE) {
         Stmt count;
-        if (auto err = prepare(db,
-                               "SELECT count(*) FROM sqlite_master WHERE name NOT LIKE 'sqlite\\_%' "
-                               "ESCAPE '\\'",
-                               count)) {
+        if (auto err =
+                prepare(db,
+                        "SELECT count(*) FROM sqlite_master WHERE name NOT LIKE 'sqlite\\_%' "
+                        "ESCAPE '\\'",
+                        count)) {
             return sqlFailure(err, "reading the schema");
         }
         rc = sqlite3_step(count.get());
@@ -143,8 +142,8 @@ bool decodeRow(sqlite3_stmt* stmt, StoreEntry& entry, std::string& why) {
         entry.value = std::string(columnText(stmt, 2));
         return true;
     }
-    static constexpr const char* kSqlTypes[] = {"an unknown", "an integer", "a real", "a text",
-                                                "a blob",     "a null"};
+    static constexpr const char* kSqlTypes[] = {"an unknown", "an integer", "a real",
+                                                "a text",     "a blob",     "a null"};
     why = "row '";
     why.append(entry.key).append("' of type '").append(type).append("' holds ");
     why.append(kSqlTypes[valueType >= 1 && valueType <= 5 ? valueType : 0]).append(" value");
@@ -231,7 +230,8 @@ LoadResult loadStoreFile(const fs::path& file) {
     if (size == 0) return {LoadStatus::Missing, {}, {}};
     if (!hasSqliteHeader(file, ec)) {
         if (ec) return fail(LoadStatus::Unreadable, ec.message());
-        return fail(LoadStatus::Corrupt, "file is not a database: it does not start with the SQLite header");
+        return fail(LoadStatus::Corrupt,
+                    "file is not a database: it does not start with the SQLite header");
     }
 
     // Read-only, so that a damaged file and its -wal stay exactly as they are; read-write only

@@ -14,6 +14,8 @@ constexpr const char* kTypeNames[] = {"int", "float", "string"};
 
 /// The writer's own connection with its statements prepared once.
 class StoreWriter::Connection {
+    using Row = std::pair<const std::string, StoreValue>;
+
 public:
     bool open(const fs::path& file, std::string& error, std::string& note) {
         std::error_code ec;
@@ -45,7 +47,9 @@ public:
         size_t i = 0;
         // Many rows per statement: a step costs about as much as the rows it writes.
         for (; !err && i + kRowsPerStatement <= sorted_.size(); i += kRowsPerStatement) {
-            for (size_t r = 0; r < kRowsPerStatement; ++r) bind(upsertMany_.get(), r, *sorted_[i + r]);
+            for (size_t r = 0; r < kRowsPerStatement; ++r) {
+                bind(upsertMany_.get(), r, *sorted_[i + r]);
+            }
             err = step(upsertMany_.get());
         }
         for (; !err && i < sorted_.size(); ++i) {
@@ -95,7 +99,7 @@ private:
     }
 
     /// Binds one row as the `row`-th of the statement's rows.
-    static void bind(sqlite3_stmt* stmt, size_t row, const std::pair<const std::string, StoreValue>& kv) {
+    static void bind(sqlite3_stmt* stmt, size_t row, const Row& kv) {
         const auto& [key, value] = kv;
         int at = static_cast<int>(row) * 3;
         sqlite3_bind_text(stmt, at + 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
@@ -106,15 +110,15 @@ private:
             sqlite3_bind_double(stmt, at + 3, static_cast<double>(*f));
         } else {
             const auto& text = std::get<std::string>(value);
-            sqlite3_bind_text(stmt, at + 3, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+            sqlite3_bind_text(stmt, at + 3, text.data(), static_cast<int>(text.size()),
+                              SQLITE_STATIC);
         }
     }
 
     static constexpr size_t kRowsPerStatement = 32;
-    // Declared first so that the statements are finalized before the connection closes.
+    // Declared before the statements so that they are finalized before it closes.
     Db db_;
     Stmt begin_, commit_, deleteAll_, upsertOne_, upsertMany_;
-    using Row = std::pair<const std::string, StoreValue>;
     std::vector<const Row*> sorted_;
 };
 

@@ -58,7 +58,9 @@ public:
     void unlock() { mutex_.unlock(); }
 
 private:
-    static constexpr int kSpins = 2000;  // a few microseconds
+    // A few microseconds: far longer than the other side ever holds it, unless that thread
+    // was preempted, and then sleeping is right.
+    static constexpr int kSpins = 256;
     std::mutex mutex_;
 };
 
