@@ -67,6 +67,9 @@ private:
     SqlError setUp(std::string& note) {
         sqlite3* db = db_.get();
         sqlite3_busy_timeout(db, 200);
+        // Before the switch to WAL too, so that making a new file does not sync as FULL.
+        SqlError early = exec(db, "PRAGMA synchronous=NORMAL");
+        if (early) return early;
         Stmt mode;
         SqlError err = prepare(db, "PRAGMA journal_mode=WAL", mode);
         if (err) return err;
@@ -223,6 +226,12 @@ void StoreWriter::close() {
 }
 
 void StoreWriter::run() {
+    // Making the file costs several syncs: do it now rather than in the first batch.
+    // A failure here is reported; the retries wait until there is something to write.
+    if (!def_.quarantine || def_.quarantine->done()) {
+        std::string error;
+        if (!write(error)) reportFailure(error);
+    }
     uint64_t done = 0;
     Clock::time_point lastWork = Clock::now();
     for (;;) {
@@ -306,6 +315,10 @@ void StoreWriter::attempt() {
     }
     retry_ = true;
     nextRetry_ = Clock::now() + kRetryInterval;
+    reportFailure(error);
+}
+
+void StoreWriter::reportFailure(const std::string& error) {
     // One line when the trouble starts, not one per retry.
     if (!failing_.exchange(true, std::memory_order_acq_rel)) {
         log(true, "SaveStore: cannot write " + def_.file.string() + ": " + error +

@@ -143,6 +143,7 @@ private:
     /// One attempt to make the file hold everything taken so far; logs state changes.
     void attempt();
     bool write(std::string& error);
+    void reportFailure(const std::string& error);
     void log(bool error, const std::string& text) const;
 
     WriterDef def_;
