@@ -13,10 +13,12 @@
 #include "app/script_runner.h"
 #include "app/settings_loader.h"
 #include "app/state_dump.h"
+#include "garage/garage_environment.h"
 #include "platform/base/log.h"
 #include "platform/base/random.h"
 #include "platform/device/settings.h"
 #include "platform/device/system_info.h"
+#include "platform/device/url_opener.h"
 #include "platform/input/input.h"
 #include "platform/loop/engine.h"
 #include "platform/scene/component_registry.h"
@@ -114,6 +116,11 @@ int runApp(const std::vector<std::string>& args, std::ostream& out, std::ostream
     Engine engine(def, log, random, *store, input);
     engine.provide(&info);
     engine.provide(&startup->settings);
+    GarageEnvironment garage{info.language, startup->settings.getString("/services/privacyPolicyUrl")};
+    engine.provide(&garage);
+    // No window yet: a run never starts a browser; the addresses asked for show in dumps.
+    RecordingUrlOpener urls;
+    engine.provide<UrlOpener>(&urls);
 
     const SceneLoadResult loaded = loadStartScene(engine, cl, startup->config);
     if (!loaded.ok) {

@@ -4,6 +4,7 @@
 #include "app/number_text.h"
 #include "platform/base/log.h"
 #include "platform/device/system_info.h"
+#include "platform/device/url_opener.h"
 #include "platform/loop/engine.h"
 #include "platform/scene/component_registry.h"
 #include "platform/store/save_store.h"
@@ -106,6 +107,9 @@ json stateDump(Engine& engine) {
         // What the game was told about the device (--lang) is part of what a run depends on.
         if (const SystemInfo* info = scene->services().get<SystemInfo>())
             dump["system"] = {{"language", info->language}, {"applicationId", info->applicationId}};
+        // Headless runs keep the web addresses the game asked to open instead of opening them.
+        if (const auto* urls = dynamic_cast<const RecordingUrlOpener*>(scene->services().get<UrlOpener>()))
+            dump["openedUrls"] = urls->opened;
     } else {
         dump["scene"] = nullptr;
     }

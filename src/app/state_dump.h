@@ -2,7 +2,8 @@
 // A state dump: everything a test or a replay checks from outside, as one JSON document. Every
 // object (path, name, tag, active flags, world position and Euler rotation) with the registered
 // fields of its components, the texts of the labels, the log so far, the store's content, and
-// the frame count and game time, and the language and application id the game was given.
+// the frame count and game time, the language and application id the game was given, and the
+// web addresses it asked to open.
 #include <filesystem>
 #include <string>
 

@@ -118,8 +118,10 @@ TEST_F(Torvik, ScriptedRunDumpsItsStateAndRepeatsExactly) {
                                     "at 0.1 key Jump down\n"
                                     "at 0.5 place Car 1200 30 1100 45   # off the road\n"
                                     "at 0.5 dump " + path("mid.json") + "\n"
-                                    "at 0.6 call Nobody Game_controller HornOn\n");
-    const std::vector<std::string> args = {"--scene", kCity, "--seconds", "1", "--seed", "5",
+                                    "at 0.6 call Nobody Game_controller HornOn\n"
+                                    "at 0.7 call Garage_controller Garage_controller button_privacy_policy\n");
+    const std::string settings = file("extra.json", R"({"services": {"privacyPolicyUrl": "https://example.org/p"}})");
+    const std::vector<std::string> args = {"--scene", kCity, "--seconds", "1", "--seed", "5", "--settings", settings,
                                            "--script", script, "--dump", path("end.json")};
     const ProcessResult r = run(args);
     ASSERT_EQ(r.exitCode, 0) << r.err;
@@ -146,6 +148,8 @@ TEST_F(Torvik, ScriptedRunDumpsItsStateAndRepeatsExactly) {
     bool logged = false;
     for (const auto& l : end["log"]) logged |= l["level"] == "error" && l["text"] == "script " + script + ":4: no object matches 'Nobody'";
     EXPECT_TRUE(logged) << end["log"].dump();
+    // The address comes from the settings; a headless run records it instead of opening a browser.
+    EXPECT_EQ(end["openedUrls"], (json::array({"https://example.org/p"})));
     // The quit steps ran before the dump, so the wallet stored at quit is in it.
     EXPECT_EQ(end["store"]["moneys_save"]["type"], "int");
 
@@ -156,9 +160,11 @@ TEST_F(Torvik, ScriptedRunDumpsItsStateAndRepeatsExactly) {
 }
 
 TEST_F(Torvik, StoreSurvivesAKillAfterItsWriterCommitted) {
-    // The car goes to the road point; the 2.5 s position save stores it; the writer gets time
-    // to commit; then the process dies without quit steps.
+    // The quality button stores its choice at once; the car goes to the road point and the
+    // 2.5 s position save stores it; the writer gets time to commit; then the process dies
+    // without quit steps.
     const std::string first = file("first.txt",
+                                   "at 0.5 call Garage_controller Garage_controller button_quality 2\n"
                                    "at 0.5 call Game_controller Game_controller ButtonTeleportMainCar\n"
                                    "at 3 sleep 0.3\n"
                                    "at 3 kill\n");
@@ -169,6 +175,7 @@ TEST_F(Torvik, StoreSurvivesAKillAfterItsWriterCommitted) {
     const ProcessResult again = run({"--headless", "--scene", kCity, "--seconds", "0.1", "--script", second});
     ASSERT_EQ(again.exitCode, 0) << again.err;
     const json d = dump("restart.json");
+    EXPECT_EQ(d["store"]["GameQuality"], (json{{"type", "int"}, {"value", 2}}));
     EXPECT_EQ(d["store"]["maincar_posX"], (json{{"type", "float"}, {"value", 1025}}));
     EXPECT_EQ(d["store"]["maincar_posZ"], (json{{"type", "float"}, {"value", 1000}}));
     const json* car = objectAt(d, "Car");
@@ -203,21 +210,25 @@ TEST_F(Torvik, LanguageComesFromTheCommandLineOrTheEnvironment) {
         std::optional<std::string> lang, lcAll;
         std::vector<std::string> extra;
         const char* code;
+        float gameLanguage;  // what the garage derives and stores on a first run: 1 Russian, 0 English
     };
     const Case cases[] = {
-        {"ru_RU.UTF-8", std::nullopt, {}, "ru"},
-        {"ru_RU.UTF-8", "C", {}, "en"},
-        {"ru_RU.UTF-8", std::nullopt, {"--lang", "uk"}, "uk"},
-        {std::nullopt, std::nullopt, {}, "en"},
+        {"ru_RU.UTF-8", std::nullopt, {}, "ru", 1},
+        {"ru_RU.UTF-8", "C", {}, "en", 0},
+        {"en_GB.UTF-8", std::nullopt, {"--lang", "uk"}, "uk", 1},
+        {std::nullopt, std::nullopt, {}, "en", 0},
     };
+    int n = 0;
     for (const Case& c : cases) {
         env["LANG"] = c.lang;
         env["LC_ALL"] = c.lcAll;
-        std::vector<std::string> args = {"--headless", "--scene", kCity, "--seconds", "0", "--dump", path("d.json")};
+        std::vector<std::string> args = {"--headless", "--scene", kCity, "--seconds", "0", "--dump", path("d.json"),
+                                         "--save", path("lang" + std::to_string(n++) + ".db")};
         args.insert(args.end(), c.extra.begin(), c.extra.end());
         ASSERT_EQ(run(args).exitCode, 0);
         const json d = dump("d.json");
         EXPECT_EQ(d["system"]["language"], c.code) << c.lang.value_or("-");
         EXPECT_FALSE(d["system"]["applicationId"].get<std::string>().empty());
+        EXPECT_EQ(d["store"]["language"], (json{{"type", "float"}, {"value", c.gameLanguage}})) << c.code;
     }
 }
