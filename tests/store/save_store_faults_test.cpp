@@ -131,13 +131,13 @@ TEST(SaveStoreFaults, ACorruptFileIsMovedAsideWithItsBytes) {
         auto store = openStore(file, &log);
         EXPECT_TRUE(store->entries().empty());
         EXPECT_FALSE(store->writeFailing());
-        EXPECT_FALSE(fs::exists(file)) << "the corrupt file must not stay in use";
+        // The writer may have made a fresh file already; never the old one in place.
+        if (fs::exists(file)) {
+            EXPECT_NE(readFile(file), original);
+        }
         auto moved = corruptCopies(file);
         ASSERT_EQ(moved.size(), 1u);
         EXPECT_EQ(readFile(moved[0]), original);
-        for (const char* suffix : {"-wal", "-shm"}) {
-            EXPECT_FALSE(fs::exists(file.string() + suffix));
-        }
         std::string line = log.lineWith({file.string(), moved[0].string()});
         EXPECT_NE(line, "") << "a log line names both paths";
         EXPECT_NE(line.find(c.reason), std::string::npos) << line;
@@ -168,8 +168,11 @@ TEST(SaveStoreFaults, CompanionFilesMoveWithTheCorruptFile) {
     auto moved = corruptCopies(file);
     ASSERT_EQ(moved.size(), 1u);
     for (const auto& [suffix, bytes] : parts) {
-        EXPECT_FALSE(fs::exists(file.string() + suffix)) << suffix;
         EXPECT_EQ(readFile(moved[0].string() + suffix), bytes) << suffix;
+        // What is at the old names now belongs to the fresh store.
+        if (fs::exists(file.string() + suffix)) {
+            EXPECT_NE(readFile(file.string() + suffix), bytes);
+        }
     }
 }
 

@@ -10,7 +10,11 @@
 namespace tvtest {
 namespace fs = std::filesystem;
 
-SqliteFile::SqliteFile(const fs::path& file) { sqlite3_open(file.c_str(), &db_); }
+SqliteFile::SqliteFile(const fs::path& file) {
+    sqlite3_open(file.c_str(), &db_);
+    // The store's writer may hold the file for a moment (making it, committing).
+    sqlite3_busy_timeout(db_, 5000);
+}
 
 SqliteFile::~SqliteFile() { sqlite3_close(db_); }
 

@@ -1,8 +1,10 @@
 #include "platform/store/save_store.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstdlib>
 #include <pwd.h>
+#include <thread>
 #include <unistd.h>
 
 #include "platform/base/log.h"
@@ -32,7 +34,10 @@ public:
         for (StoreEntry& e : entries) values_[std::move(e.key)].value = std::move(e.value);
     }
 
-    bool HasKey(std::string_view key) const override { return values_.find(key) != values_.end(); }
+    bool HasKey(std::string_view key) const override {
+        assertOwner();
+        return values_.find(key) != values_.end();
+    }
     int32_t GetInt(std::string_view key) const override { return get<int32_t>(key); }
     float GetFloat(std::string_view key) const override { return get<float>(key); }
     std::string GetString(std::string_view key) const override { return get<std::string>(key); }
@@ -42,6 +47,7 @@ public:
     void SetString(std::string_view key, std::string_view value) override { put(key, value); }
 
     void DeleteAll() override {
+        assertOwner();
         values_.clear();
         if (writer_) writer_->deleteAll();
     }
@@ -69,8 +75,15 @@ public:
     bool writeFailing() const override { return writer_ ? writer_->failing() : failedAtClose_; }
 
 private:
+    // Reads take no lock: they are only safe on the thread that writes.
+    void assertOwner() const {
+        assert(std::this_thread::get_id() == owner_ &&
+               "SaveStore is for the main thread only: call it from the thread that opened it");
+    }
+
     template <class T>
     T get(std::string_view key) const {
+        assertOwner();
         auto it = values_.find(key);
         if (it == values_.end()) return T{};
         const T* value = std::get_if<T>(&it->second.value);
@@ -79,6 +92,7 @@ private:
 
     template <class T>
     void put(std::string_view key, const T& value) {
+        assertOwner();
         auto it = values_.find(key);
         if (it == values_.end()) it = values_.try_emplace(std::string(key)).first;
         Slot& slot = it->second;
@@ -101,6 +115,7 @@ private:
     KeyMap<Slot> values_;
     std::unique_ptr<store::StoreWriter> writer_;
     bool failedAtClose_ = false;
+    std::thread::id owner_ = std::this_thread::get_id();
 };
 
 void logLine(Log* log, bool error, const std::string& text) {
