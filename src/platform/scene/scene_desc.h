@@ -2,6 +2,7 @@
 // The parsed and fully checked description of a scene file. Building from it cannot fail, so
 // a file is either rejected whole or built whole.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -72,12 +73,19 @@ public:
     Template get(std::string_view name) const;
 };
 
+/// Paths to objects; looked up by string_view, so a lookup allocates nothing.
+struct PathHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+};
+using PathIndex = std::unordered_map<std::string, const ObjectDesc*, PathHash, std::equal_to<>>;
+
 struct SceneDesc {
     std::string name;
     std::vector<ObjectDesc> roots;
     std::shared_ptr<TemplateLibrary> templates = std::make_shared<TemplateLibrary>();
     /// Scene objects by path from the scene root.
-    std::unordered_map<std::string, const ObjectDesc*> byPath;
+    PathIndex byPath;
     uint32_t objectCount = 0;
 };
 

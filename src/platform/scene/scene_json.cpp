@@ -1,5 +1,6 @@
 #include "platform/scene/scene_json.h"
 
+#include <cstring>
 #include <string>
 
 #include "platform/scene/scene_loader.h"
@@ -31,27 +32,81 @@ std::string at(const TextPlace& p) {
 }
 
 // Offset of the first bracket that opens more than kMaxJsonDepth levels, or npos. Brackets in
-// strings do not count; a broken string is the parser's business.
+// strings do not count; a broken string is the parser's business. Strings are skipped with
+// memchr, as they are most of a scene file.
 size_t tooDeepAt(std::string_view text) {
+    const char* const begin = text.data();
+    const char* const end = begin + text.size();
     int depth = 0;
-    bool inString = false;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (inString) {
-            if (c == '\\') ++i;
-            else if (c == '"') inString = false;
-            continue;
-        }
-        if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            if (++depth > kMaxJsonDepth) return i;
-        } else if ((c == ']' || c == '}') && depth > 0) {
-            --depth;
+    for (const char* p = begin; p < end; ++p) {
+        switch (*p) {
+            case '"':
+                for (;;) {
+                    const char* q = static_cast<const char*>(std::memchr(p + 1, '"', static_cast<size_t>(end - p - 1)));
+                    if (!q) return std::string_view::npos;
+                    // Escaped when an odd number of backslashes runs up to it.
+                    const char* b = q;
+                    while (b > p + 1 && b[-1] == '\\') --b;
+                    p = q;
+                    if ((q - b) % 2 == 0) break;
+                }
+                break;
+            case '[':
+            case '{':
+                if (++depth > kMaxJsonDepth) return static_cast<size_t>(p - begin);
+                break;
+            case ']':
+            case '}':
+                if (depth > 0) --depth;
+                break;
+            default:
+                break;
         }
     }
     return std::string_view::npos;
 }
+
+// json::parse's own document builder with a nesting limit. The parser itself does not
+// recurse, but code reading deeper documents might.
+class DepthLimitedBuilder {
+public:
+    using json = nlohmann::json;
+    explicit DepthLimitedBuilder(json& out) : dom_(out, true) {}
+    bool tooDeep() const { return tooDeep_; }
+
+    bool null() { return dom_.null(); }
+    bool boolean(bool v) { return dom_.boolean(v); }
+    bool number_integer(json::number_integer_t v) { return dom_.number_integer(v); }
+    bool number_unsigned(json::number_unsigned_t v) { return dom_.number_unsigned(v); }
+    bool number_float(json::number_float_t v, const json::string_t& s) { return dom_.number_float(v, s); }
+    bool string(json::string_t& v) { return dom_.string(v); }
+    bool binary(json::binary_t& v) { return dom_.binary(v); }
+    bool start_object(std::size_t n) { return enter() && dom_.start_object(n); }
+    bool key(json::string_t& k) { return dom_.key(k); }
+    bool end_object() {
+        --depth_;
+        return dom_.end_object();
+    }
+    bool start_array(std::size_t n) { return enter() && dom_.start_array(n); }
+    bool end_array() {
+        --depth_;
+        return dom_.end_array();
+    }
+    template <class Exception>
+    bool parse_error(std::size_t at, const std::string& token, const Exception& e) {
+        return dom_.parse_error(at, token, e);
+    }
+
+private:
+    bool enter() {
+        tooDeep_ = ++depth_ > kMaxJsonDepth;
+        return !tooDeep_;
+    }
+
+    nlohmann::detail::json_sax_dom_parser<json> dom_;
+    int depth_ = 0;
+    bool tooDeep_ = false;
+};
 
 // The parser quotes what it last read, which may be any bytes of the file; messages go to logs.
 std::string printable(std::string s) {
@@ -65,15 +120,12 @@ std::string printable(std::string s) {
 }  // namespace
 
 bool parseSceneJson(std::string_view text, nlohmann::json& out, SceneLoadResult& result) {
-    const size_t deep = tooDeepAt(text);
-    if (deep != std::string_view::npos) {
-        result.ok = false;
-        result.message = "nesting deeper than " + std::to_string(kMaxJsonDepth) + " levels at " +
-                         at(placeOf(text, deep));
-        return false;
-    }
+    bool tooDeep = false;
     try {
-        out = nlohmann::json::parse(text.begin(), text.end());
+        DepthLimitedBuilder builder(out);
+        const bool parsed = nlohmann::json::sax_parse(text.begin(), text.end(), &builder);
+        tooDeep = builder.tooDeep();
+        if (parsed) return true;
     } catch (const nlohmann::json::parse_error& e) {
         // `byte` counts from 1 and points at the last character read.
         const TextPlace p = placeOf(text, e.byte > 0 ? e.byte - 1 : 0);
@@ -85,7 +137,17 @@ bool parseSceneJson(std::string_view text, nlohmann::json& out, SceneLoadResult&
         result.message = "malformed JSON at " + at(p) + ": " + printable(why);
         return false;
     }
-    return true;
+    result.ok = false;
+    if (!tooDeep) {
+        // The builder stops a parse only for depth; anything else is a parser error above.
+        result.message = "malformed JSON";
+        return false;
+    }
+    // Only a refused file pays for finding where.
+    result.message = "nesting deeper than " + std::to_string(kMaxJsonDepth) + " levels";
+    const size_t deep = tooDeepAt(text);
+    if (deep != std::string_view::npos) result.message += " at " + at(placeOf(text, deep));
+    return false;
 }
 
 }  // namespace tv

@@ -25,7 +25,7 @@ public:
     GameObject* object(const std::string& path) override {
         std::string_view p = path;
         if (!p.empty() && p.front() == '/') p.remove_prefix(1);
-        const auto it = desc_.byPath.find(std::string(p));
+        const auto it = desc_.byPath.find(p);
         return it == desc_.byPath.end() ? nullptr : built_[it->second->order];
     }
 
