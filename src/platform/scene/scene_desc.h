@@ -51,6 +51,9 @@ struct ObjectDesc {
     const ObjectDesc* child(std::string_view name) const;
     /// A descendant by a relative path "a/b"; an empty path is this object.
     const ObjectDesc* descendant(std::string_view path) const;
+    ObjectDesc* descendant(std::string_view path) {
+        return const_cast<ObjectDesc*>(static_cast<const ObjectDesc*>(this)->descendant(path));
+    }
     /// Objects in this subtree, this one included.
     uint32_t count() const;
 };

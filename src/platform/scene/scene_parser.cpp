@@ -43,18 +43,6 @@ bool validName(const json& j) {
 
 const std::string& nameOf(const json& j) { return j.find("name")->get_ref<const std::string&>(); }
 
-// Paths may start with '/' as Scene::findPath allows.
-std::string_view fromRoot(std::string_view path) {
-    if (!path.empty() && path.front() == '/') path.remove_prefix(1);
-    return path;
-}
-
-std::string_view firstPart(std::string_view path) { return path.substr(0, path.find('/')); }
-
-std::string joinPath(const std::string& prefix, const std::string& name) {
-    return prefix.empty() ? name : prefix + "/" + name;
-}
-
 std::string fieldNames(const ComponentClass& cls) {
     std::string names;
     for (const FieldInfo& f : cls.fields) {
@@ -143,7 +131,7 @@ bool SceneParser::parseTemplates(json& list, TemplateLibrary& library) {
 
 bool SceneParser::parseRoots(const json& list, SceneDesc& out) {
     if (!list.is_array()) return fail("objects", "expected an array of objects");
-    std::vector<Parented> parented;
+    std::vector<ParentPlacer::Parented> parented;
     std::unordered_set<std::string_view> names;
     out.roots.reserve(list.size());
     for (size_t i = 0; i < list.size(); ++i) {
@@ -158,7 +146,7 @@ bool SceneParser::parseRoots(const json& list, SceneDesc& out) {
             return failAt(d.name, "name", "two root objects are named '" + d.name + "'; paths must name one object");
         out.roots.push_back(std::move(d));
     }
-    return placeParented(parented, out);
+    return ParentPlacer(result_).place(parented, out.roots);
 }
 
 bool SceneParser::parseObject(const json& j, Place place, const char* list, size_t index, uint32_t depth,
@@ -298,77 +286,6 @@ bool SceneParser::parseChildren(const json& list, uint32_t depth, ObjectDesc& ou
         out.height = std::max(out.height, c.height + 1);
     }
     return true;
-}
-
-bool SceneParser::placeParented(std::vector<Parented>& pending, SceneDesc& out) {
-    if (pending.empty()) return true;
-    // Roots stay where they are while others go below them.
-    std::unordered_map<std::string_view, ObjectDesc*> roots;
-    for (ObjectDesc& r : out.roots) roots.emplace(r.name, &r);
-    std::unordered_map<std::string, std::unordered_set<std::string>> childNames;
-    std::vector<bool> placed(pending.size(), false);
-    // A root may go under one that is itself placed later in the file: repeat until nothing moves.
-    for (bool moved = true; moved;) {
-        moved = false;
-        for (size_t i = 0; i < pending.size(); ++i) {
-            if (placed[i]) continue;
-            Parented& p = pending[i];
-            const std::string_view path = fromRoot(p.parentPath);
-            const auto root = roots.find(firstPart(path));
-            if (root == roots.end()) continue;
-            const size_t slash = path.find('/');
-            auto* parent = const_cast<ObjectDesc*>(
-                slash == std::string_view::npos ? root->second : root->second->descendant(path.substr(slash + 1)));
-            if (!parent) continue;
-            const std::string at = joinPath(p.parentPath, p.desc.name);
-            const auto depth = static_cast<uint32_t>(std::count(path.begin(), path.end(), '/') + 1);
-            if (depth + p.desc.height > kMaxObjectDepth)
-                return failAt(at, "parent", "objects nested deeper than " + std::to_string(kMaxObjectDepth) + " levels");
-            auto& names = childNames[std::string(path)];
-            if (names.empty()) {
-                for (const ObjectDesc& c : parent->children) names.insert(c.name);
-            }
-            if (!names.insert(p.desc.name).second)
-                return failAt(at, "name", "two children of '" + std::string(path) + "' are named '" + p.desc.name +
-                                            "'; paths must name one object");
-            parent->children.push_back(std::move(p.desc));
-            placed[i] = true;
-            moved = true;
-        }
-    }
-    return reportUnplaced(pending, placed);
-}
-
-bool SceneParser::reportUnplaced(const std::vector<Parented>& pending, const std::vector<bool>& placed) {
-    size_t first = 0;
-    while (first < pending.size() && placed[first]) ++first;
-    if (first == pending.size()) return true;
-    // Follow "goes under" through the other unplaced roots by the first part of their parent
-    // paths: coming back to one already seen is a cycle, which no placing order can untie.
-    std::vector<size_t> chain{first};
-    for (;;) {
-        const std::string_view under = firstPart(fromRoot(pending[chain.back()].parentPath));
-        size_t next = pending.size();
-        for (size_t j = 0; j < pending.size(); ++j) {
-            if (!placed[j] && pending[j].desc.name == under) {
-                next = j;
-                break;
-            }
-        }
-        if (next == pending.size()) break;
-        const auto seen = std::find(chain.begin(), chain.end(), next);
-        if (seen != chain.end()) {
-            std::string loop;
-            for (auto it = seen; it != chain.end(); ++it) loop += pending[*it].desc.name + " -> ";
-            loop += pending[next].desc.name;
-            const Parented& p = pending[next];
-            return failAt(joinPath(p.parentPath, p.desc.name), "parent", "parents form a cycle: " + loop);
-        }
-        chain.push_back(next);
-    }
-    const Parented& p = pending[first];
-    return failAt(joinPath(p.parentPath, p.desc.name), "parent",
-                  "parent '" + p.parentPath + "' not found (a path from the scene root)");
 }
 
 }  // namespace tv

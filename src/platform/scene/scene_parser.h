@@ -8,15 +8,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/scene/parent_placer.h"
 #include "platform/scene/scene_desc.h"
 
 namespace tv {
 
 struct SceneLoadResult;
-
-/// Deepest nesting of objects, counting a root as 1. Deeper trees are refused rather than
-/// risk the recursion of building, paths and transforms. [Limit: well below kMaxJsonDepth / 2]
-constexpr uint32_t kMaxObjectDepth = 64;
 
 class SceneParser {
 public:
@@ -28,10 +25,6 @@ public:
 
 private:
     enum class Place { SceneRoot, Child, TemplateRoot };
-    struct Parented {
-        ObjectDesc desc;
-        std::string parentPath;
-    };
 
     bool parseTemplates(nlohmann::json& list, TemplateLibrary& library);
     bool parseRoots(const nlohmann::json& list, SceneDesc& out);
@@ -43,8 +36,6 @@ private:
     bool parseComponent(const nlohmann::json& j, size_t index, ComponentDesc& out);
     bool parseFields(const nlohmann::json& fields, ComponentDesc& out);
     bool parseChildren(const nlohmann::json& list, uint32_t depth, ObjectDesc& out);
-    bool placeParented(std::vector<Parented>& pending, SceneDesc& out);
-    bool reportUnplaced(const std::vector<Parented>& pending, const std::vector<bool>& placed);
     /// At the object being parsed.
     bool fail(std::string field, std::string message) { return failAt(path_, std::move(field), std::move(message)); }
     bool failAt(std::string objectPath, std::string field, std::string message);
