@@ -4,7 +4,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "platform/scene/scene_loader.h"
+#include "platform/scene/load_fault.h"
 
 namespace tv {
 
@@ -25,11 +25,7 @@ std::string joinPath(const std::string& prefix, const std::string& name) {
 }  // namespace
 
 bool ParentPlacer::fail(std::string objectPath, std::string field, std::string message) {
-    result_.ok = false;
-    result_.objectPath = std::move(objectPath);
-    result_.field = std::move(field);
-    result_.message = std::move(message);
-    return false;
+    return refuse(result_, std::move(objectPath), std::move(field), std::move(message));
 }
 
 bool ParentPlacer::place(std::vector<Parented>& pending, std::vector<ObjectDesc>& roots) {

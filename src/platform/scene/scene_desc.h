@@ -45,7 +45,7 @@ struct ObjectDesc {
     uint32_t order = 0;
     /// Levels of objects in this subtree, 1 for a leaf.
     uint32_t height = 1;
-    /// Set on template roots: where the template's own template references are looked up.
+    /// Set in templates: where their own template references are looked up.
     const TemplateLibrary* library = nullptr;
 
     const ObjectDesc* child(std::string_view name) const;

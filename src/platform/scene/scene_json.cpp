@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/scene/scene_loader.h"
+#include "platform/scene/load_fault.h"
 
 namespace tv {
 
@@ -133,21 +133,15 @@ bool parseSceneJson(std::string_view text, nlohmann::json& out, SceneLoadResult&
         const size_t column = why.find("column ");
         const size_t colon = column == std::string::npos ? column : why.find(": ", column);
         if (colon != std::string::npos) why = why.substr(colon + 2);
-        result.ok = false;
-        result.message = "malformed JSON at " + at(p) + ": " + printable(why);
-        return false;
+        return refuse(result, "", "", "malformed JSON at " + at(p) + ": " + printable(why));
     }
-    result.ok = false;
-    if (!tooDeep) {
-        // The builder stops a parse only for depth; anything else is a parser error above.
-        result.message = "malformed JSON";
-        return false;
-    }
+    // The builder stops a parse only for depth; anything else is a parser error above.
+    if (!tooDeep) return refuse(result, "", "", "malformed JSON");
     // Only a refused file pays for finding where.
-    result.message = "nesting deeper than " + std::to_string(kMaxJsonDepth) + " levels";
+    std::string message = "nesting deeper than " + std::to_string(kMaxJsonDepth) + " levels";
     const size_t deep = tooDeepAt(text);
-    if (deep != std::string_view::npos) result.message += " at " + at(placeOf(text, deep));
-    return false;
+    if (deep != std::string_view::npos) message += " at " + at(placeOf(text, deep));
+    return refuse(result, "", "", std::move(message));
 }
 
 }  // namespace tv

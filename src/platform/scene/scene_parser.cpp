@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <unordered_map>
+#include <string_view>
 #include <unordered_set>
 
 #include "platform/scene/component_registry.h"
-#include "platform/scene/scene_loader.h"
+#include "platform/scene/load_fault.h"
 
 namespace tv {
 
@@ -70,11 +70,7 @@ void indexTree(const ObjectDesc& d, const std::string& path, PathIndex& byPath) 
 }  // namespace
 
 bool SceneParser::failAt(std::string objectPath, std::string field, std::string message) {
-    result_.ok = false;
-    result_.objectPath = std::move(objectPath);
-    result_.field = std::move(field);
-    result_.message = std::move(message);
-    return false;
+    return refuse(result_, std::move(objectPath), std::move(field), std::move(message));
 }
 
 bool SceneParser::parse(json& document, SceneDesc& out) {

@@ -3,8 +3,6 @@
 // and field values are checked here; references between objects are checked afterwards by
 // SceneRefChecker, once every object's place is known.
 #include <string>
-#include <string_view>
-#include <vector>
 
 #include <nlohmann/json.hpp>
 

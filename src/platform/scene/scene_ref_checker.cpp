@@ -3,7 +3,7 @@
 #include <limits>
 
 #include "platform/scene/component_registry.h"
-#include "platform/scene/scene_loader.h"
+#include "platform/scene/load_fault.h"
 
 namespace tv {
 
@@ -57,12 +57,7 @@ bool SceneRefChecker::checkTree(const ObjectDesc& o, const ObjectDesc* templateR
     for (const ComponentDesc& c : o.components) {
         for (const FieldDesc& f : c.fields) {
             std::string e = checkValue(f.info->type, *f.value, templateRoot);
-            if (e.empty()) continue;
-            result_.ok = false;
-            result_.objectPath = path_;
-            result_.field = c.cls->name + "." + f.info->name;
-            result_.message = std::move(e);
-            return false;
+            if (!e.empty()) return refuse(result_, path_, c.cls->name + "." + f.info->name, std::move(e));
         }
     }
     const size_t end = path_.size();
