@@ -1,6 +1,5 @@
 #include "platform/scene/scene_json.h"
 
-#include <cstring>
 #include <string>
 
 #include "platform/scene/load_fault.h"
@@ -32,35 +31,23 @@ std::string at(const TextPlace& p) {
 }
 
 // Offset of the first bracket that opens more than kMaxJsonDepth levels, or npos. Brackets in
-// strings do not count; a broken string is the parser's business. Strings are skipped with
-// memchr, as they are most of a scene file.
+// strings do not count; a broken string is the parser's business. Runs on refused files only.
 size_t tooDeepAt(std::string_view text) {
-    const char* const begin = text.data();
-    const char* const end = begin + text.size();
     int depth = 0;
-    for (const char* p = begin; p < end; ++p) {
-        switch (*p) {
-            case '"':
-                for (;;) {
-                    const char* q = static_cast<const char*>(std::memchr(p + 1, '"', static_cast<size_t>(end - p - 1)));
-                    if (!q) return std::string_view::npos;
-                    // Escaped when an odd number of backslashes runs up to it.
-                    const char* b = q;
-                    while (b > p + 1 && b[-1] == '\\') --b;
-                    p = q;
-                    if ((q - b) % 2 == 0) break;
-                }
-                break;
-            case '[':
-            case '{':
-                if (++depth > kMaxJsonDepth) return static_cast<size_t>(p - begin);
-                break;
-            case ']':
-            case '}':
-                if (depth > 0) --depth;
-                break;
-            default:
-                break;
+    bool inString = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\') ++i;
+            else if (c == '"') inString = false;
+            continue;
+        }
+        if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > kMaxJsonDepth) return i;
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
         }
     }
     return std::string_view::npos;
