@@ -9,6 +9,7 @@
 #include "platform/scene/scene.h"
 #include "platform/scene/scene_builder.h"
 #include "platform/scene/scene_desc.h"
+#include "platform/scene/scene_includes.h"
 #include "platform/scene/scene_json.h"
 #include "platform/scene/scene_parser.h"
 #include "platform/scene/scene_ref_checker.h"
@@ -47,10 +48,19 @@ bool rootsAreFree(const Scene& scene, const SceneDesc& desc, SceneLoadResult& re
     return true;
 }
 
-bool check(std::string_view text, nlohmann::json& document, SceneDesc& desc, const Scene& scene,
-           SceneLoadResult& result) {
-    return parseSceneJson(text, document, result) && SceneParser(result).parse(document, desc) &&
-           SceneRefChecker(desc, result).check() && rootsAreFree(scene, desc, result);
+bool check(std::string_view text, const std::filesystem::path& file, nlohmann::json& document, SceneDesc& desc,
+           const Scene& scene, SceneLoadResult& result) {
+    if (!parseSceneJson(text, document, result)) return false;
+    SceneIncludes includes(result);
+    if (!includes.expand(document, file)) return false;
+    const bool ok = SceneParser(result).parse(document, desc) && SceneRefChecker(desc, result).check() &&
+                    rootsAreFree(scene, desc, result);
+    // A fault in a fragment names the fragment, not only the file that put it together.
+    if (!ok && !result.objectPath.empty()) {
+        if (std::string source = includes.sourceOf(result.objectPath); !source.empty())
+            result.file = source + " (included by " + result.file + ")";
+    }
+    return ok;
 }
 
 void build(Scene& scene, const SceneDesc& desc) {
@@ -82,14 +92,17 @@ std::string SceneLoadResult::describe() const {
     return file + ": " + (where.empty() ? "" : where + ": ") + message;
 }
 
-SceneLoadResult loadSceneText(Scene& scene, std::string_view text, const std::string& fileLabel) {
+namespace {
+
+SceneLoadResult loadText(Scene& scene, std::string_view text, const std::string& fileLabel,
+                         const std::filesystem::path& file) {
     SceneLoadResult result;
     result.file = fileLabel;
     // Everything that can refuse the file runs before the scene is touched.
     nlohmann::json document;
     SceneDesc desc;
     try {
-        if (!check(text, document, desc, scene, result)) return rejected(scene, std::move(result));
+        if (!check(text, file, document, desc, scene, result)) return rejected(scene, std::move(result));
     } catch (const std::exception& e) {
         // Checking only reads what it has already checked; reaching here is a loader bug.
         result.objectPath.clear();
@@ -107,6 +120,12 @@ SceneLoadResult loadSceneText(Scene& scene, std::string_view text, const std::st
     return result;
 }
 
+}  // namespace
+
+SceneLoadResult loadSceneText(Scene& scene, std::string_view text, const std::string& fileLabel) {
+    return loadText(scene, text, fileLabel, {});
+}
+
 SceneLoadResult loadSceneFile(Scene& scene, const std::filesystem::path& file) {
     SceneLoadResult result;
     result.file = file.string();
@@ -121,7 +140,7 @@ SceneLoadResult loadSceneFile(Scene& scene, const std::filesystem::path& file) {
         result.message = "the file cannot be read";
         return rejected(scene, std::move(result));
     }
-    return loadSceneText(scene, text, result.file);
+    return loadText(scene, text, result.file, file);
 }
 
 }  // namespace tv

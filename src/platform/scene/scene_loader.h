@@ -7,8 +7,10 @@
 //   {
 //     "scene": "city",                      required; tells a scene file from other JSON
 //     "objects": [ object, ... ],           built in this order, depth first
-//     "templates": [ object, ... ]          not built; cloned by Scene::instantiate
-//   }
+//     "templates": [ object, ... ],         not built; cloned by Scene::instantiate
+//     "include": [ "city/world.json", ... ] fragments (scene files themselves), relative to this
+//   }                                       file's folder; their objects and templates come
+//                                           first, in list order (see scene_includes.h)
 //
 // An object:
 //
