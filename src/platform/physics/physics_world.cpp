@@ -531,6 +531,19 @@ void PhysicsWorld::addImpulse(const Rigidbody& rb, const Vec3& impulse) {
     }
 }
 
+void PhysicsWorld::moveBody(const Rigidbody& rb, const Vec3& position, const Quat& rotation) {
+    GameObject& o = rb.gameObject();
+    o.setPosition(position);
+    o.setRotation(rotation);
+    PhysicsRecord* r = recordOfBody(rb);
+    if (!r) return;
+    r->body()->setWorldTransform(toBt(o.position(), o.rotation()));
+    r->body()->setInterpolationWorldTransform(r->body()->getWorldTransform());
+    world_->updateSingleAabb(r->bt.get());
+    r->lastPos = o.position();
+    r->lastRot = o.rotation();
+}
+
 Vec3 PhysicsWorld::interpolatedPosition(const GameObject& o) const {
     auto it = bodyByObject_.find(&o);
     if (it == bodyByObject_.end() || !it->second->rigidbody->interpolate) return o.position();
@@ -567,11 +580,60 @@ Collider* PhysicsWorld::colliderOf(const btCollisionObject& o, int childIndex) c
 }
 
 namespace {
+
+/// Exact ray against a box in its own frame (slab test); Bullet's convex casts lose the hit on
+/// long boxes such as roads far from their centre.
+bool rayBox(const btTransform& t, const btVector3& half, const btVector3& from, const btVector3& to, float& fraction,
+            btVector3& normal) {
+    const btTransform inv = t.inverse();
+    const btVector3 a = inv * from, d = inv * to - a;
+    float tMin = 0, tMax = 1;
+    int axis = -1;
+    float sign = 1;
+    for (int i = 0; i < 3; ++i) {
+        if (std::abs(d[i]) < 1e-9f) {
+            if (a[i] < -half[i] || a[i] > half[i]) return false;
+            continue;
+        }
+        float t0 = (-half[i] - a[i]) / d[i], t1 = (half[i] - a[i]) / d[i];
+        float s = -1;
+        if (t0 > t1) {
+            std::swap(t0, t1);
+            s = 1;
+        }
+        if (t0 > tMin) {
+            tMin = t0;
+            axis = i;
+            sign = s;
+        }
+        tMax = std::min(tMax, t1);
+        if (tMin > tMax) return false;
+    }
+    if (axis < 0) return false;  // starts inside: no hit, as Bullet does
+    btVector3 n(0, 0, 0);
+    n[axis] = sign;
+    normal = t.getBasis() * n;
+    fraction = tMin;
+    return true;
+}
+
 struct FilteredRay : btCollisionWorld::ClosestRayResultCallback {
     FilteredRay(const btVector3& from, const btVector3& to, const PhysicsWorld& w, const RaycastQuery& q)
         : ClosestRayResultCallback(from, to), world(w), query(q) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return world.rayAccepts(*static_cast<btCollisionObject*>(proxy->m_clientObject), query);
+        auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (!world.rayAccepts(*o, query)) return false;
+        if (o->getCollisionShape()->getShapeType() != BOX_SHAPE_PROXYTYPE) return true;
+        auto* box = static_cast<const btBoxShape*>(o->getCollisionShape());
+        float f;
+        btVector3 n;
+        if (rayBox(o->getWorldTransform(), box->getHalfExtentsWithMargin(), m_rayFromWorld, m_rayToWorld, f, n) &&
+            f < boxFraction) {
+            boxFraction = f;
+            boxNormal = n;
+            boxObject = o;
+        }
+        return false;
     }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override {
         const int child = result.m_localShapeInfo ? result.m_localShapeInfo->m_triangleIndex : -1;
@@ -583,27 +645,53 @@ struct FilteredRay : btCollisionWorld::ClosestRayResultCallback {
         hitChild = child;
         return ClosestRayResultCallback::addSingleResult(result, normalInWorldSpace);
     }
+    /// Folds the exact box hit into Bullet's result.
+    void finish() {
+        if (!boxObject || (hasHit() && m_closestHitFraction <= boxFraction)) return;
+        m_collisionObject = boxObject;
+        m_closestHitFraction = boxFraction;
+        m_hitNormalWorld = boxNormal;
+        m_hitPointWorld = m_rayFromWorld.lerp(m_rayToWorld, boxFraction);
+        hitChild = -1;
+    }
     const PhysicsWorld& world;
     RaycastQuery query;
     int hitChild = -1;
+    mutable float boxFraction = 2;
+    mutable btVector3 boxNormal{0, 1, 0};
+    mutable const btCollisionObject* boxObject = nullptr;
 };
+
 }  // namespace
+
+const btCollisionObject* PhysicsWorld::rayTest(const Vec3& from, const Vec3& to, const RaycastQuery& query,
+                                               RayResult& out) {
+    if (!world_) return nullptr;
+    syncStructure();
+    updateAabbsIfStale();
+    FilteredRay cb(toBt(from), toBt(to), *this, query);
+    world_->rayTest(cb.m_rayFromWorld, cb.m_rayToWorld, cb);
+    cb.finish();
+    if (!cb.hasHit()) return nullptr;
+    out.point = toGlm(cb.m_hitPointWorld);
+    out.normal = toGlm(cb.m_hitNormalWorld.normalized());
+    out.fraction = cb.m_closestHitFraction;
+    out.childIndex = cb.hitChild;
+    return cb.m_collisionObject;
+}
 
 bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& direction, float maxDistance, RaycastHit& hit,
                            const RaycastQuery& query) {
     if (!world_ || !(maxDistance > 0) || glm::length(direction) < 1e-6f) return false;
-    syncStructure();
-    updateAabbsIfStale();
     const Vec3 dir = glm::normalize(direction);
-    const btVector3 from = toBt(origin), to = toBt(origin + dir * maxDistance);
-    FilteredRay cb(from, to, *this, query);
-    world_->rayTest(from, to, cb);
-    if (!cb.hasHit()) return false;
-    const PhysicsRecord* r = recordOf(cb.m_collisionObject);
-    hit.point = toGlm(cb.m_hitPointWorld);
-    hit.normal = toGlm(cb.m_hitNormalWorld.normalized());
-    hit.distance = cb.m_closestHitFraction * maxDistance;
-    hit.collider = r->colliderAt(cb.hitChild);
+    RayResult rr;
+    const btCollisionObject* o = rayTest(origin, origin + dir * maxDistance, query, rr);
+    if (!o) return false;
+    const PhysicsRecord* r = recordOf(o);
+    hit.point = rr.point;
+    hit.normal = rr.normal;
+    hit.distance = rr.fraction * maxDistance;
+    hit.collider = r->colliderAt(rr.childIndex);
     hit.gameObject = hit.collider ? &hit.collider->gameObject() : r->object;
     hit.rigidbody = r->rigidbody;
     return true;

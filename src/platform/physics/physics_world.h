@@ -63,6 +63,8 @@ public:
     void setAngularVelocity(const Rigidbody& rb, const Vec3& w);
     void addForce(const Rigidbody& rb, const Vec3& force);
     void addImpulse(const Rigidbody& rb, const Vec3& impulse);
+    /// Puts a body and its object at a pose at once (characters turning, stepping up a kerb).
+    void moveBody(const Rigidbody& rb, const Vec3& position, const Quat& rotation);
     /// Pose blended between the last two steps for a body's object; the object's own pose otherwise.
     Vec3 interpolatedPosition(const GameObject& o) const;
     Quat interpolatedRotation(const GameObject& o) const;
@@ -86,6 +88,14 @@ public:
     btRigidBody* bulletBody(const Rigidbody& rb);
     /// Applies pending additions of colliders and bodies now.
     void syncStructure();
+    struct RayResult {
+        Vec3 point{0};
+        Vec3 normal{0, 1, 0};
+        float fraction = 0;  ///< 0 at `from`, 1 at `to`.
+        int childIndex = -1;
+    };
+    /// The filtered ray of raycast(), for the wheels' own raycaster; the Bullet object hit or null.
+    const btCollisionObject* rayTest(const Vec3& from, const Vec3& to, const RaycastQuery& query, RayResult& out);
     /// Whether a ray from the platform's own code should see this Bullet object.
     bool rayAccepts(const btCollisionObject& o, const RaycastQuery& q) const;
     Collider* colliderOf(const btCollisionObject& o, int childIndex) const;
