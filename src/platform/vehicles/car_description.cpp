@@ -6,6 +6,7 @@
 namespace tv {
 
 void CarDescription::awake() {
+    live().insert(this);
     const std::pair<const char*, GameObject*> required[] = {{"handle", handle}, {"door", door}, {"seat", seat}};
     for (const auto& [field, object] : required) {
         if (!object) {

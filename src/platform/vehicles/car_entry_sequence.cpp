@@ -66,7 +66,7 @@ void CarEntrySequence::setAnimatorStage() const {
 
 void CarEntrySequence::update() {
     if (stage_ == Stage::OnFoot) return;
-    if (!car_ || car_->isDestroyed() || !car_->valid()) {
+    if (!CarDescription::alive(car_) || car_->isDestroyed() || !car_->valid()) {
         // The car went away under us: stand up where we are.
         finishExit();
         return;
@@ -164,7 +164,7 @@ void CarEntrySequence::finishExit() {
     me.setParent(nullptr, true);
     me.setPosition(pos);
     me.setRotation(rot);
-    if (controller_ && !controller_->isDestroyed()) {
+    if (controller_ && CarDescription::alive(car_) && !controller_->isDestroyed()) {
         controller_->playerControlled = false;
         controller_->input = {};
     }
