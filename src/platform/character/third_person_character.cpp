@@ -78,6 +78,8 @@ void ThirdPersonCharacter::checkGround() {
     grounded_ = world_->raycast(feet + Vec3(0, lift, 0), {0, -1, 0}, lift + groundCheckDistance, hit,
                                 {kAllLayers, false, &gameObject()});
     groundY_ = grounded_ ? hit.point.y : feet.y;
+    // Rising fast means a jump has begun; the ground still in reach must not hold it back.
+    if (body_->velocity().y > 1.0f) grounded_ = false;
 }
 
 void ThirdPersonCharacter::keepAboveGround() {
