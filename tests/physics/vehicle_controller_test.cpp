@@ -2,6 +2,7 @@
 
 #include "physics/car_builder.h"
 #include "physics/engine_fixture.h"
+#include "platform/scene/scene_loader.h"
 #include "platform/vehicles/gear_box.h"
 
 using namespace tv;
@@ -123,6 +124,32 @@ TEST(GearBox, GearAndRevolutionsFollowTheSpeed) {
         EXPECT_EQ(s.gear, c.gear);
         EXPECT_NEAR(s.rpm, c.rpm, 1);
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(VehicleTest, CityCarFragmentLoadsAndTheCarSettlesOnItsWheels) {
+    Scene& s = engine->loadEmptyScene("city");
+    const SceneLoadResult r = loadSceneFile(s, TORVIK_ASSETS "/scenes/city/car.json");
+    ASSERT_TRUE(r.ok) << r.describe();
+    GameObject* car = s.findWithTag("Vehicle");
+    ASSERT_NE(car, nullptr);
+    for (const char* w : {"wheel_FRWheelCollider", "wheel_FLWheelCollider", "wheel_BRWheelCollider", "wheel_BLWheelCollider"}) {
+        ASSERT_NE(car->findChild(w), nullptr) << w;
+        EXPECT_NE(car->findChild(w)->getComponent<WheelCollider>(), nullptr);
+    }
+    EXPECT_NE(car->findChild("carpoint_player_spawn"), nullptr);
+    EXPECT_NE(s.findWithTag("Player"), nullptr);
+    EXPECT_NE(s.find("Main Camera"), nullptr);
+    // The city's ground at the car's start point.
+    GameObject* ground = s.createObject("Ground");
+    ground->setLocalPosition({1034.5f, 19.5f, 1083.23f});
+    ground->addComponent<BoxCollider>()->size = {200, 1, 200};
+    for (int i = 0; i < 180; ++i) engine->frame(1.0f / 60);
+    EXPECT_NEAR(car->position().y, 20 + 0.33f + 0.18f, 0.03f);
+    for (const LogLine& l : log.lines()) EXPECT_NE(l.level, LogLevel::Error) << l.text;
 }
 
 }  // namespace
