@@ -5,6 +5,7 @@
 
 #include "platform/base/log.h"
 #include "platform/scene/build_resolver.h"
+#include "platform/scene/load_fault.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/scene_builder.h"
 #include "platform/scene/scene_desc.h"
@@ -25,7 +26,7 @@ public:
     GameObject* object(const std::string& path) override {
         std::string_view p = path;
         if (!p.empty() && p.front() == '/') p.remove_prefix(1);
-        const auto it = desc_.byPath.find(std::string(p));
+        const auto it = desc_.byPath.find(p);
         return it == desc_.byPath.end() ? nullptr : built_[it->second->order];
     }
 
@@ -39,12 +40,8 @@ private:
 bool rootsAreFree(const Scene& scene, const SceneDesc& desc, SceneLoadResult& result) {
     for (const GameObject* existing : scene.roots()) {
         for (const ObjectDesc& r : desc.roots) {
-            if (r.name != existing->name()) continue;
-            result.ok = false;
-            result.objectPath = r.name;
-            result.field = "name";
-            result.message = "the scene already has a root object named '" + r.name + "'";
-            return false;
+            if (r.name == existing->name())
+                return refuse(result, r.name, "name", "the scene already has a root object named '" + r.name + "'");
         }
     }
     return true;
