@@ -1,12 +1,14 @@
 // Writes the city's static layout (ground, roads, blocks of buildings, the car's teleport points
-// along the roads, the sea) as a scene fragment. Deterministic: the same seed gives the same file.
+// along the roads, the sea) as a scene fragment, and the world state controller that lists those
+// points as a second one. Deterministic: the same seed gives the same files.
 //
-//     citygen OUT.json [SEED]
+//     citygen WORLD.json CONTROLLER.json [SEED]
 #include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <random>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -35,7 +37,7 @@ json box(const std::string& name, json pos, json size, const std::string& materi
     return o;
 }
 
-json roads(json& points) {
+json roads(json& points, std::vector<std::string>& pointPaths) {
     json group = {{"name", "Roads"}, {"children", json::array()}};
     const float spanX = kBlocksX * kBlock, spanZ = kBlocksZ * kBlock;
     int n = 0;
@@ -45,6 +47,7 @@ json roads(json& points) {
                                         vec(x, kGroundTop + 0.01f, kGridStartZ + spanZ / 2),
                                         vec(kRoadWidth, 0.02f, spanZ + kRoadWidth), "asphalt", false));
         for (float z = kGridStartZ + kPointSpacing / 2; z < kGridStartZ + spanZ; z += kPointSpacing) {
+            pointPaths.push_back("TeleportPoints/tp_" + std::to_string(n));
             points["children"].push_back({{"name", "tp_" + std::to_string(n++)},
                                           {"position", vec(x + kRoadWidth / 4, kGroundTop + 0.6f, z)},
                                           {"rotation", vec(0, 0, 0)}});
@@ -56,6 +59,7 @@ json roads(json& points) {
                                         vec(kGridStartX + spanX / 2, kGroundTop + 0.012f, z),
                                         vec(spanX + kRoadWidth, 0.02f, kRoadWidth), "asphalt", false));
         for (float x = kGridStartX + kPointSpacing / 2; x < kGridStartX + spanX; x += kPointSpacing) {
+            pointPaths.push_back("TeleportPoints/tp_" + std::to_string(n));
             points["children"].push_back({{"name", "tp_" + std::to_string(n++)},
                                           {"position", vec(x, kGroundTop + 0.6f, z + kRoadWidth / 4)},
                                           {"rotation", vec(0, 90, 0)}});
@@ -89,19 +93,53 @@ json buildings(std::mt19937& rng) {
     return group;
 }
 
+// The world state controller with the city's references; the paths are those of the other
+// city fragments (car, interface, garage).
+json gameController(const std::vector<std::string>& pointPaths) {
+    json fields = {
+        {"main_camera", "Main Camera"},
+        {"main_game_car", "PlayerCar"},
+        {"main_character_man", "Player"},
+        {"minimap_car_icon", "Minimap_world/Minimap_car_icon"},
+        {"minimap_car_backflash", "Minimap_world/Minimap_car_icon/Minimap_car_backflash"},
+        {"teleport_points", pointPaths},
+        {"button_find_teleport_car", "UI_game/Button_find_car"},
+        {"horn", "Game_controller/Horn"},
+        {"horn_2", "Game_controller/Horn2"},
+        {"ui_panel_error_find_car", "UI_game/Panel_error_find_car"},
+    };
+    auto horn = [](const char* name, bool loop) {
+        return json{{"name", name},
+                    {"components", json::array({{{"type", "AudioSource"},
+                                                 {"fields", {{"clip", "horn"}, {"loop", loop}, {"clipLength", 0.8}}}}})}};
+    };
+    return {{"name", "Game_controller"},
+            {"components", json::array({{{"type", "Game_controller"}, {"fields", fields}}})},
+            {"children", json::array({horn("Horn", false), horn("Horn2", true)})}};
+}
+
+bool writeScene(const char* file, const char* name, json objects) {
+    const json scene = {{"scene", name}, {"objects", std::move(objects)}};
+    std::ofstream out(file);
+    out << scene.dump(1) << "\n";
+    if (!out) std::cerr << "citygen: cannot write " << file << "\n";
+    return static_cast<bool>(out);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2 || argc > 3) {
-        std::cerr << "usage: citygen OUT.json [SEED]\n";
+    if (argc < 3 || argc > 4) {
+        std::cerr << "usage: citygen WORLD.json CONTROLLER.json [SEED]\n";
         return 2;
     }
-    std::mt19937 rng(argc == 3 ? static_cast<unsigned>(std::stoul(argv[2])) : 20261223u);
+    std::mt19937 rng(argc == 4 ? static_cast<unsigned>(std::stoul(argv[3])) : 20261223u);
     json points = {{"name", "TeleportPoints"}, {"children", json::array()}};
+    std::vector<std::string> pointPaths;
     json objects = json::array();
     // The ground's top face is at height 20 across the whole world rectangle.
     objects.push_back(box("Ground", vec(1000, kGroundTop - 0.5f, 965), vec(3000, 1, 3070), "ground", true));
-    objects.push_back(roads(points));
+    objects.push_back(roads(points, pointPaths));
     objects.push_back(buildings(rng));
     objects.push_back(points);
     // The sea along the south edge; the character hears it inside the zone.
@@ -110,12 +148,7 @@ int main(int argc, char** argv) {
                     {"scale", vec(3000, 6, 120)},
                     {"components", json::array({{{"type", "BoxCollider"}, {"fields", {{"isTrigger", true}}}}})}};
     objects.push_back(seaZone);
-    const json scene = {{"scene", "city_world"}, {"objects", objects}};
-    std::ofstream out(argv[1]);
-    out << scene.dump(1) << "\n";
-    if (!out) {
-        std::cerr << "citygen: cannot write " << argv[1] << "\n";
-        return 1;
-    }
+    if (!writeScene(argv[1], "city_world", std::move(objects))) return 1;
+    if (!writeScene(argv[2], "city_game_controller", json::array({gameController(pointPaths)}))) return 1;
     return 0;
 }
