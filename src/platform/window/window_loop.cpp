@@ -36,6 +36,17 @@ int WindowLoop::open() {
         return kWindowExitNoDisplay;
     }
     sdlStarted_ = true;
+    // SDL falls back to an invisible driver when no display answers; that is no window either,
+    // unless the user asked for it by name.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if (driver && (std::string(driver) == "offscreen" || std::string(driver) == "dummy") && !(asked && *asked)) {
+        std::fprintf(stderr,
+                     "torvik: no display to open a window on (DISPLAY and WAYLAND_DISPLAY reach none).\n"
+                     "  Run without a window:        torvik --headless ...\n"
+                     "  Or on a virtual display:     xvfb-run -a torvik ...\n");
+        return kWindowExitNoDisplay;
+    }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
