@@ -99,7 +99,8 @@ void UiPointer::ended(Input& input, int id, const Vec2& p) {
         if (scene_) {
             for (GameObject* o : scene_->objects()) {
                 if (o == cap.object && o->id() == cap.objectId) {
-                    if (auto* b = o->getComponent<Button>()) b->release();
+                    // Hiding it released it already (Button::onDisable).
+                    if (auto* b = o->getComponent<Button>(); b && b->isPressed()) b->release();
                     if (auto* j = o->getComponent<Joystick>()) j->endDrag(input);
                 }
             }
@@ -108,7 +109,7 @@ void UiPointer::ended(Input& input, int id, const Vec2& p) {
     }
     if (auto* b = e->object->getComponent<Button>()) {
         const bool inside = e->contains(p);
-        b->release();
+        if (b->isPressed()) b->release();
         if (inside) b->click();
     }
     if (auto* j = e->object->getComponent<Joystick>()) j->endDrag(input);
