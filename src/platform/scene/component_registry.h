@@ -31,6 +31,9 @@ struct FieldType {
     /// For component references: the C++ class referred to (looked up lazily, since classes
     /// register in no particular order).
     std::type_index componentType{typeid(void)};
+    /// For component references: whether components of `cls` can be referred to here (the
+    /// class or one derived from it), so scene data is checked before any instance exists.
+    bool (*acceptsClass)(const ComponentClass& cls) = nullptr;
     std::string describe() const;
 };
 
@@ -74,6 +77,9 @@ struct ComponentClass {
     std::vector<OpInfo> ops;
     /// Puts the class's shared (static) fields back to their start-of-run values.
     std::function<void()> resetShared;
+    /// Throws a null pointer to the class. A handler for Base* catches it by the same base-class
+    /// rules as dynamic_cast, which lets reference fields test "is a" without an instance.
+    void (*throwPointer)() = nullptr;
 
     const FieldInfo* field(std::string_view n) const;
     const OpInfo* op(std::string_view n) const;
@@ -327,7 +333,19 @@ namespace detail {
 template <class C>
     requires std::is_base_of_v<Component, C>
 FieldType FieldTraits<C*>::type() {
-    return {FieldKind::ComponentRef, false, std::type_index(typeid(C))};
+    FieldType t{FieldKind::ComponentRef, false, std::type_index(typeid(C))};
+    t.acceptsClass = [](const ComponentClass& cls) {
+        if (cls.type == std::type_index(typeid(C))) return true;
+        if (!cls.throwPointer) return false;
+        try {
+            cls.throwPointer();
+        } catch (C*) {
+            return true;
+        } catch (...) {
+        }
+        return false;
+    };
+    return t;
 }
 
 template <class T>
@@ -337,6 +355,7 @@ struct Registrar {
         cls.name = name;
         cls.type = std::type_index(typeid(T));
         cls.create = [] { return std::make_unique<T>(); };
+        cls.throwPointer = [] { throw static_cast<T*>(nullptr); };
         if constexpr (requires { T::resetShared(); }) cls.resetShared = [] { T::resetShared(); };
         ComponentSchema<T> schema(cls);
         if constexpr (requires { T::describe(schema); }) T::describe(schema);

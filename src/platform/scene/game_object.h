@@ -1,5 +1,6 @@
 #pragma once
 // A scene object: name, tag, active flag, place in the hierarchy, transform and components.
+#include <cassert>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -75,6 +76,8 @@ public:
     // Components.
     template <class T, class... Args>
     T* addComponent(Args&&... args);
+    /// A component made elsewhere, e.g. by ComponentClass::create() while loading a scene.
+    Component* addComponent(std::unique_ptr<Component> component);
     template <class T>
     T* getComponent() const;
     template <class T>
@@ -118,6 +121,11 @@ template <class T, class... Args>
 T* GameObject::addComponent(Args&&... args) {
     static_assert(std::is_base_of_v<Component, T>, "addComponent needs a Component subclass");
     return static_cast<T*>(attach(std::make_unique<T>(std::forward<Args>(args)...)));
+}
+
+inline Component* GameObject::addComponent(std::unique_ptr<Component> component) {
+    assert(component && component->object_ == nullptr && "addComponent: pass a new, unattached component");
+    return attach(std::move(component));
 }
 
 template <class T>

@@ -1,6 +1,55 @@
 #pragma once
 // Builds scenes from JSON scene files. Everything is checked before anything is built, so a bad
 // file leaves the scene untouched and reports the file, the object path and the field.
+//
+// The file is one JSON object:
+//
+//   {
+//     "scene": "city",                      required; tells a scene file from other JSON
+//     "objects": [ object, ... ],           built in this order, depth first
+//     "templates": [ object, ... ]          not built; cloned by Scene::instantiate
+//   }
+//
+// An object:
+//
+//   {
+//     "name": "Car",                        required; unique among its siblings, no '/'
+//     "tag": "Vehicle",                     default "Untagged"
+//     "active": true,                       default true
+//     "position": [x, y, z],                local to the parent; default [0, 0, 0]
+//     "rotation": [x, y, z],                local Euler degrees (see quatFromEuler)
+//     "scale": [x, y, z],                   default [1, 1, 1]
+//     "components": [
+//       { "type": "ClassName",              a registered class
+//         "enabled": true,                  default true
+//         "fields": { "fieldName": value } } registered fields; the rest keep their defaults
+//     ],
+//     "children": [ object, ... ],          at most kMaxObjectDepth levels in all
+//     "parent": "City/Roads"                only on entries of "objects": build this object
+//   }                                       under that one (for generated content); the path
+//                                           may lead through other such objects
+//
+// Field values by kind: true/false; whole numbers; numbers; texts; [x, y, z]; colours as
+// "#rrggbb", "#rrggbbaa" or [r, g, b(, a)]; points {"position": [...], "rotation": [...]};
+// arrays of these; null for an empty reference.
+//
+// References are texts:
+//   - an object: its path from the scene root, "Car/carpoint_player_spawn";
+//   - a component: the path of an object, which gets the first component of the field's
+//     class (or a class derived from it) on that object;
+//   - a template: the name of an entry of "templates".
+// Inside a template, "." is the template's root and "./a/b" a path below it, so each clone
+// refers to its own parts; other paths lead to the scene's objects (looked up again at each
+// clone, as the scene is then).
+//
+// A binding (buttons, sliders, animation events) is an array of calls:
+//   [ { "target": path, "component": "ClassName", "op": "Operation",
+//       "arg": 1,                           when the operation takes one; must convert to it
+//       "dynamic": true } ]                 instead of "arg": the caller passes the value
+//
+// Objects are created in file order, depth first; one placed with "parent" comes after the
+// children its parent already has. Every component's creation step runs after all objects,
+// components and fields of the file exist, in creation order, for active objects only.
 #include <filesystem>
 #include <memory>
 #include <string>

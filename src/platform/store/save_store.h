@@ -2,6 +2,7 @@
 // The persistent key-value store of the game: typed values by exact, case-sensitive key.
 // Reads are served from memory; writes reach the file from a background writer thread.
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>

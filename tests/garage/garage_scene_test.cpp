@@ -1,0 +1,176 @@
+// The garage fragment of the city scene, loaded with stand-ins for the objects of the other
+// fragments it refers to, and played through its own buttons.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "garage/garage_controller.h"
+#include "garage/garage_environment.h"
+#include "garage/garage_fixture.h"
+#include "garage/upgrade_tuning.h"
+#include "platform/physics/wheel_collider.h"
+#include "platform/render/render_settings.h"
+#include "platform/scene/component_registry.h"
+#include "platform/scene/scene_loader.h"
+#include "platform/ui/button.h"
+#include "platform/ui/slider.h"
+#include "platform/ui/text.h"
+#include "platform/vehicles/vehicle_controller.h"
+#include "support/test_support.h"
+
+using namespace tv;
+using nlohmann::json;
+
+namespace {
+
+// What the other fragments provide at the paths the garage refers to.
+json outsideObjects() {
+    auto text = [](const char* name) { return json{{"name", name}, {"components", {{{"type", "Text"}}}}}; };
+    json wheels = json::array();
+    for (const char* n : {"wheel_FRWheelCollider", "wheel_FLWheelCollider", "wheel_BRWheelCollider", "wheel_BLWheelCollider"})
+        wheels.push_back({{"name", n}, {"components", {{{"type", "WheelCollider"}}}}});
+    return json::array({
+        {{"name", "Main Camera"}, {"components", {{{"type", "Camera"}}}}},
+        {{"name", "Car"}, {"tag", "Vehicle"}, {"components", {{{"type", "VehicleController"}}}}, {"children", wheels}},
+        {{"name", "Canvas"},
+         {"children",
+          {text("text_money_ingame"), text("text_gold_parts_ingame"),
+           {{"name", "GarageButton"}, {"children", {text("text_garage_button")}}},
+           {{"name", "ErrorFindCarPanel"}, {"children", {text("Title"), text("Hint")}}},
+           {{"name", "blackout_game"}, {"components", {{{"type", "Image"}}}}}}}},
+    });
+}
+
+std::string cityWithGarage() {
+    json garage = json::parse(tvtest::readFile(std::string(TORVIK_ASSETS) + "/scenes/city/garage.json"));
+    json objects = outsideObjects();
+    for (auto& o : garage["objects"]) objects.push_back(o);
+    garage["objects"] = objects;
+    return garage.dump();
+}
+
+struct GarageScene : ::testing::Test {
+    Log log;
+    Random random{3};
+    Input input;
+    tvtest::RecordingStore store;
+    MaterialLibrary materials;
+    GarageEnvironment environment{"en_GB", "https://example.org/privacy"};
+    std::unique_ptr<Engine> engine;
+    Scene* scene = nullptr;
+    Garage_controller* gc = nullptr;
+    Upgrade_tuning* ut = nullptr;
+
+    void SetUp() override {
+        log.setEcho(false);
+        ComponentRegistry::instance().resetAllShared();
+        RenderSettings::reset();
+    }
+    void TearDown() override { ComponentRegistry::instance().resetAllShared(); }
+
+    void start() {
+        engine.reset();
+        ComponentRegistry::instance().resetAllShared();
+        engine = std::make_unique<Engine>(EngineDef{}, log, random, store, input);
+        engine->provide(&materials);
+        engine->provide(&environment);
+        scene = &engine->loadEmptyScene("city");
+        const SceneLoadResult r = loadSceneText(*scene, cityWithGarage(), "garage.json");
+        ASSERT_TRUE(r.ok) << r.describe();
+        GameObject* holder = scene->findPath("Garage_controller");
+        ASSERT_NE(holder, nullptr);
+        gc = holder->getComponent<Garage_controller>();
+        ut = holder->getComponent<Upgrade_tuning>();
+        engine->frame(1.0f / 60);
+    }
+    void click(const std::string& path) {
+        GameObject* o = scene->findPath(path);
+        ASSERT_NE(o, nullptr) << path;
+        ASSERT_TRUE(o->activeInHierarchy()) << path << " is not on screen";
+        o->getComponent<Button>()->click();
+        engine->frame(1.0f / 60);
+    }
+    bool onScreen(const std::string& path) { return scene->findPath(path)->activeInHierarchy(); }
+};
+
+TEST_F(GarageScene, EveryButtonCallsAnOperationThatExists) {
+    start();
+    int buttons = 0;
+    for (Button* b : scene->findComponents<Button>()) {
+        ++buttons;
+        ASSERT_FALSE(b->onClick.empty()) << b->gameObject().path();
+        for (const BoundCall& c : b->onClick.calls) {
+            ASSERT_NE(c.target, nullptr) << b->gameObject().path();
+            Component* target = c.target->getComponent(c.component);
+            ASSERT_NE(target, nullptr) << b->gameObject().path();
+            EXPECT_NE(target->componentClass()->op(c.operation), nullptr) << b->gameObject().path() << " " << c.operation;
+        }
+    }
+    EXPECT_GT(buttons, 40) << "the garage has dozens of buttons";
+}
+
+TEST_F(GarageScene, StartsAsTheCityWithTheStockCar) {
+    start();
+    EXPECT_TRUE(onScreen("Main Camera"));
+    EXPECT_FALSE(onScreen("GarageRoom/garage_camera"));
+    EXPECT_FALSE(onScreen("GarageCanvas"));
+    EXPECT_TRUE(onScreen("Car/game_wheel_01_FL"));
+    EXPECT_FALSE(onScreen("Car/game_wheel_02_FL"));
+    EXPECT_EQ(ut->game_car_wheel_BL_collider, scene->findPath("Car/wheel_BLWheelCollider")->getComponent<WheelCollider>());
+    EXPECT_EQ(scene->findPath("Canvas/GarageButton/text_garage_button")->getComponent<Text>()->text, "Garage");
+    EXPECT_EQ(materials.get("car_body").color, (Color{0.85f, 0.82f, 0.72f, 1}));
+    EXPECT_EQ(ut->text_cost_moneys_wheel6->text, "8000");
+}
+
+TEST_F(GarageScene, EarnBuyQuitAndComeBackWithTheLevelAndTheWheels) {
+    start();
+    Garage_controller::moneys = 600 + 1500;
+    Garage_controller::gold_parts = 1;
+    gc->button_garage_enter();
+    engine->frame(1.0f / 60);
+    EXPECT_TRUE(onScreen("GarageRoom/garage_camera"));
+    EXPECT_EQ(gc->text_menugarage_name->text, "my garage");
+
+    click("GarageCanvas/ui_mainpanel/button_menuupgrades");
+    click("GarageCanvas/ui_upgradepanel/button_upgrade_power");
+    EXPECT_EQ(gc->power_engine_lvl, 1);
+    EXPECT_EQ(scene->findPath("Car")->getComponent<VehicleController>()->enginePower, 70);
+
+    click("GarageCanvas/ui_upgradepanel/button_menutuning");
+    EXPECT_TRUE(onScreen("GarageCanvas/ui_tuningpanel/Panel_wheelpanels"));
+    click("GarageCanvas/ui_tuningpanel/Panel_wheelpanels/slot_Button_select_wheel2/Button_select_wheel2");
+    EXPECT_EQ(Garage_controller::moneys, 0);
+    EXPECT_TRUE(onScreen("Car/game_wheel_02_BR"));
+    EXPECT_TRUE(onScreen("GarageRoom/garage_car/garage_car_body/garage_group_wheels2"));
+
+    click("GarageCanvas/ui_tuningpanel/button_back_to_menuupgrades");
+    click("GarageCanvas/ui_upgradepanel/button_back_to_maingarage");
+    click("GarageCanvas/ui_mainpanel/button_back_to_game");
+    EXPECT_TRUE(onScreen("Main Camera"));
+    engine->quit();
+
+    start();
+    EXPECT_EQ(gc->power_engine_lvl, 1);
+    EXPECT_EQ(scene->findPath("Car")->getComponent<VehicleController>()->enginePower, 70);
+    EXPECT_TRUE(onScreen("Car/game_wheel_02_FL"));
+    EXPECT_FALSE(onScreen("Car/game_wheel_01_FL"));
+    EXPECT_TRUE(ut->wheel2_purchased);
+}
+
+TEST_F(GarageScene, SettingsPanelDrivesVolumeQualityAndLanguage) {
+    start();
+    gc->button_garage_enter();
+    click("GarageCanvas/button_settings");
+    EXPECT_TRUE(onScreen("GarageCanvas/ui_settingpanel"));
+    scene->findPath("GarageCanvas/ui_settingpanel/ui_settings_sound_slider")->getComponent<Slider>()->setValue(0.25f);
+    EXPECT_FLOAT_EQ(store.GetFloat("GameSoundVolume"), 0.25f);
+    click("GarageCanvas/ui_settingpanel/button_quality_low");
+    EXPECT_EQ(RenderSettings::qualityLevel, 0);
+    click("GarageCanvas/ui_settingpanel/button_language_ru");
+    EXPECT_EQ(gc->text_menugarage_name->text, "мой гараж");
+    EXPECT_EQ(gc->text_changewheels->text, "изменить колеса");
+    click("GarageCanvas/ui_settingpanel/button_settings_back");
+    EXPECT_FALSE(onScreen("GarageCanvas/ui_settingpanel"));
+}
+
+}  // namespace

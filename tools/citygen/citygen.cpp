@@ -1,0 +1,121 @@
+// Writes the city's static layout (ground, roads, blocks of buildings, the car's teleport points
+// along the roads, the sea) as a scene fragment. Deterministic: the same seed gives the same file.
+//
+//     citygen OUT.json [SEED]
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <random>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+using nlohmann::json;
+
+namespace {
+
+// Downtown grid around the first-run start points (about 1034, 1083).
+constexpr float kGroundTop = 20.0f;
+constexpr float kGridStartX = 610, kGridStartZ = 610;
+constexpr int kBlocksX = 8, kBlocksZ = 8;
+constexpr float kBlock = 120;  // road centre to road centre, metres
+constexpr float kRoadWidth = 14;
+constexpr float kPointSpacing = 30;  // teleport points along a road, metres
+
+json vec(float x, float y, float z) { return json::array({x, y, z}); }
+
+json box(const std::string& name, json pos, json size, const std::string& material, bool collider,
+         const std::string& tag = "Untagged") {
+    json o = {{"name", name}, {"position", pos}, {"scale", size}};
+    if (tag != "Untagged") o["tag"] = tag;
+    json comps = json::array();
+    comps.push_back({{"type", "MeshRenderer"}, {"fields", {{"mesh", "box"}, {"material", material}}}});
+    if (collider) comps.push_back({{"type", "BoxCollider"}});
+    o["components"] = comps;
+    return o;
+}
+
+json roads(json& points) {
+    json group = {{"name", "Roads"}, {"children", json::array()}};
+    const float spanX = kBlocksX * kBlock, spanZ = kBlocksZ * kBlock;
+    int n = 0;
+    for (int i = 0; i <= kBlocksX; ++i) {
+        const float x = kGridStartX + i * kBlock;
+        group["children"].push_back(box("RoadNS_" + std::to_string(i),
+                                        vec(x, kGroundTop + 0.01f, kGridStartZ + spanZ / 2),
+                                        vec(kRoadWidth, 0.02f, spanZ + kRoadWidth), "asphalt", false));
+        for (float z = kGridStartZ + kPointSpacing / 2; z < kGridStartZ + spanZ; z += kPointSpacing) {
+            points["children"].push_back({{"name", "tp_" + std::to_string(n++)},
+                                          {"position", vec(x + kRoadWidth / 4, kGroundTop + 0.6f, z)},
+                                          {"rotation", vec(0, 0, 0)}});
+        }
+    }
+    for (int j = 0; j <= kBlocksZ; ++j) {
+        const float z = kGridStartZ + j * kBlock;
+        group["children"].push_back(box("RoadEW_" + std::to_string(j),
+                                        vec(kGridStartX + spanX / 2, kGroundTop + 0.012f, z),
+                                        vec(spanX + kRoadWidth, 0.02f, kRoadWidth), "asphalt", false));
+        for (float x = kGridStartX + kPointSpacing / 2; x < kGridStartX + spanX; x += kPointSpacing) {
+            points["children"].push_back({{"name", "tp_" + std::to_string(n++)},
+                                          {"position", vec(x, kGroundTop + 0.6f, z + kRoadWidth / 4)},
+                                          {"rotation", vec(0, 90, 0)}});
+        }
+    }
+    return group;
+}
+
+json buildings(std::mt19937& rng) {
+    static const char* kMaterials[] = {"building_sand", "building_brick", "building_grey", "building_white",
+                                       "building_blue"};
+    std::uniform_real_distribution<float> height(8, 46);
+    std::uniform_int_distribution<int> material(0, 4);
+    std::uniform_int_distribution<int> skip(0, 9);
+    json group = {{"name", "Buildings"}, {"children", json::array()}};
+    const float lot = (kBlock - kRoadWidth - 16) / 2;  // two by two lots, 8 m pavement around
+    for (int i = 0; i < kBlocksX; ++i) {
+        for (int j = 0; j < kBlocksZ; ++j) {
+            const float cx = kGridStartX + (i + 0.5f) * kBlock, cz = kGridStartZ + (j + 0.5f) * kBlock;
+            for (int k = 0; k < 4; ++k) {
+                // Some lots stay open: squares and car parks to drive through.
+                if (skip(rng) == 0) continue;
+                const float h = height(rng);
+                const float ox = (k % 2 ? 1 : -1) * (lot / 2 + 2), oz = (k / 2 ? 1 : -1) * (lot / 2 + 2);
+                group["children"].push_back(box("B_" + std::to_string(i) + "_" + std::to_string(j) + "_" + std::to_string(k),
+                                                vec(cx + ox, kGroundTop + h / 2, cz + oz), vec(lot, h, lot),
+                                                kMaterials[material(rng)], true));
+            }
+        }
+    }
+    return group;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2 || argc > 3) {
+        std::cerr << "usage: citygen OUT.json [SEED]\n";
+        return 2;
+    }
+    std::mt19937 rng(argc == 3 ? static_cast<unsigned>(std::stoul(argv[2])) : 20261223u);
+    json points = {{"name", "TeleportPoints"}, {"children", json::array()}};
+    json objects = json::array();
+    // The ground's top face is at height 20 across the whole world rectangle.
+    objects.push_back(box("Ground", vec(1000, kGroundTop - 0.5f, 965), vec(3000, 1, 3070), "ground", true));
+    objects.push_back(roads(points));
+    objects.push_back(buildings(rng));
+    objects.push_back(points);
+    // The sea along the south edge; the character hears it inside the zone.
+    objects.push_back(box("Sea", vec(1000, kGroundTop - 0.4f, -470), vec(3000, 0.2f, 200), "sea", false));
+    json seaZone = {{"name", "SeaZone"}, {"tag", "sea_zone"}, {"position", vec(1000, kGroundTop + 2, -420)},
+                    {"scale", vec(3000, 6, 120)},
+                    {"components", json::array({{{"type", "BoxCollider"}, {"fields", {{"isTrigger", true}}}}})}};
+    objects.push_back(seaZone);
+    const json scene = {{"scene", "city_world"}, {"objects", objects}};
+    std::ofstream out(argv[1]);
+    out << scene.dump(1) << "\n";
+    if (!out) {
+        std::cerr << "citygen: cannot write " << argv[1] << "\n";
+        return 1;
+    }
+    return 0;
+}
