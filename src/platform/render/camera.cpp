@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/scene/game_object.h"
+#include "platform/scene/scene.h"
 
 namespace tv {
 
@@ -40,8 +41,18 @@ void Light::describe(ComponentSchema<Light>& s) {
 }
 
 void TopViewFollow::lateUpdate() {
-    if (!target) return;
-    const Vec3 p = target->position();
+    // Without a target the map follows the view: the first camera that draws to the screen.
+    const GameObject* follow = target;
+    if (!follow) {
+        for (const Camera* c : scene().findComponents<Camera>()) {
+            if (c->isActiveAndEnabled() && !c->renderToTexture) {
+                follow = &c->gameObject();
+                break;
+            }
+        }
+    }
+    if (!follow) return;
+    const Vec3 p = follow->position();
     gameObject().setPosition({p.x, height, p.z});
     // Looking straight down with +Z (north) at the top of the picture.
     gameObject().setEulerAngles({90, 0, 0});

@@ -41,7 +41,7 @@ public:
     static void describe(ComponentSchema<Light>& s);
 };
 
-/// Keeps a top-view camera over a target, north up (the minimap).
+/// Keeps a top-view camera over a target (or, without one, over the main view), north up: the minimap.
 class TopViewFollow : public Component {
 public:
     GameObject* target = nullptr;
