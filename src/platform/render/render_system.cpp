@@ -107,13 +107,8 @@ void RenderSystem::sceneUnloading(Scene& scene) {
 
 void RenderSystem::track(Component& c) {
     if (auto* r = dynamic_cast<MeshRenderer*>(&c)) {
-        // A renderer's static flag is read once, as it joins; scene data sets it before that.
-        if (r->isStatic) {
-            staticRenderers_.insert(r);
-            staticsDirty_ = true;
-        } else {
-            dynamicRenderers_.insert(r);
-        }
+        // Code sets the static flag after adding the component; rebuildStatics sorts them out.
+        dynamicRenderers_.insert(r);
     } else if (auto* cam = dynamic_cast<Camera*>(&c)) {
         cameras_.push_back(cam);
     } else if (auto* l = dynamic_cast<Light*>(&c)) {
@@ -151,6 +146,26 @@ void RenderSystem::objectActiveChanged(GameObject& o) {
 }
 
 void RenderSystem::rebuildStatics() {
+    // Renderers whose static flag changed move between the two sets.
+    for (auto it = dynamicRenderers_.begin(); it != dynamicRenderers_.end();) {
+        if ((*it)->isStatic) {
+            staticRenderers_.insert(*it);
+            staticsDirty_ = true;
+            it = dynamicRenderers_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto it = staticRenderers_.begin(); it != staticRenderers_.end();) {
+        if (!(*it)->isStatic) {
+            dynamicRenderers_.insert(*it);
+            staticRevisions_.erase(*it);
+            staticsDirty_ = true;
+            it = staticRenderers_.erase(it);
+        } else {
+            ++it;
+        }
+    }
     for (MeshRenderer* r : staticRenderers_) {
         auto it = staticRevisions_.find(r);
         if (it == staticRevisions_.end() || it->second != r->revision()) {
