@@ -1,6 +1,14 @@
-#include <cstdio>
+#include <exception>
+#include <iostream>
 
-int main() {
-    std::puts("torvik");
-    return 0;
+#include "app/app.h"
+
+int main(int argc, char** argv) {
+    try {
+        return tv::runApp(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr);
+    } catch (const std::exception& e) {
+        // Only a fault of our own gets here; say so instead of dying without a word.
+        std::cerr << "torvik: unexpected error: " << e.what() << "\n";
+        return tv::kExitRunFailed;
+    }
 }

@@ -1,10 +1,34 @@
 #pragma once
-// The shared input and mode holder of the city: driving controls write here, the vehicle
-// controller and the world state controller read from here.
+// The shared input and mode holder of the city: the on-screen driving controls write here and
+// the player's car takes its inputs from here at every physics step; the get-in and get-out
+// presses flip `driving` under a 3-second lock; the boot, bonnet and three doors open and close
+// when the player stands at them and swing shut when the player gets in or walks away.
+#include <string>
+
+#include "platform/audio/audio_source.h"
 #include "platform/scene/component.h"
 #include "platform/scene/component_registry.h"
+#include "platform/ui/text.h"
 
 namespace tv {
+
+class VehicleFollowCamera;
+class VehicleController;
+
+enum class ControlMode { simple = 1, touch = 2 };
+
+namespace detail {
+template <>
+struct FieldTraits<ControlMode> {
+    static FieldType type() { return {FieldKind::Int}; }
+    static std::string check(const nlohmann::json& j) {
+        if (!j.is_number_integer() || (j.get<int>() != 1 && j.get<int>() != 2)) return "expected 1 (simple) or 2 (touch)";
+        return "";
+    }
+    static void assign(ControlMode& v, const nlohmann::json& j, RefResolver&) { v = static_cast<ControlMode>(j.get<int>()); }
+    static nlohmann::json dump(const ControlMode& v) { return static_cast<int>(v); }
+};
+}  // namespace detail
 
 class GameControl : public Component {
 public:
@@ -20,11 +44,83 @@ public:
     /// A jump was asked for on foot; the character controller clears it when it takes it.
     static inline bool jump = false;
 
+    // Editor-set.
+    ControlMode controlMode = ControlMode::simple;
+    GameObject* garage_controller = nullptr;
+    GameObject* main_game_car = nullptr;
+    GameObject* main_game_camera = nullptr;
+    GameObject* getInVehicle = nullptr;
+    GameObject* button_open_carElements = nullptr;
+    Text* openbut_text = nullptr;
+    Text* button_incar_text = nullptr;
+    GameObject* open_baggage_trigger = nullptr;
+    GameObject* open_bonnet_trigger = nullptr;
+    GameObject* open_FR_door_trigger = nullptr;
+    GameObject* open_BR_door_trigger = nullptr;
+    GameObject* open_BL_door_trigger = nullptr;
+    GameObject* car_baggage = nullptr;
+    GameObject* car_bonnet = nullptr;
+    GameObject* car_FR_door = nullptr;
+    GameObject* car_BR_door = nullptr;
+    GameObject* car_BL_door = nullptr;
+    AudioSource* closeDoor = nullptr;
+    AudioSource* openDoor = nullptr;
+
+    // State.
+    bool open_element = false;
+    bool close_all_elements = false;
+    float close_all_elements_timer = 0;
+    float open_element_timer = 0;
+    /// The zone the player stands in: 0 none, 1 boot, 2 bonnet, 3..5 doors, 6 the driver's handle.
+    int opencar_trigger_control = 0;
+    bool bonnetOpen = false;
+    bool baggageOpen = false;
+    bool FRDoorOpen = false;
+    bool BRDoorOpen = false;
+    bool BLDoorOpen = false;
+    int current_trigger = 0;
+    bool openclose = false;
+    bool active_open_elements = false;
+    VehicleFollowCamera* vehicleCamera = nullptr;
+    float drivingTimer = 0;
+
+    void VehicleAccelForward(float amount) { accelFwd = amount; }
+    void VehicleAccelBack(float amount) { accelBack = amount; }
+    void VehicleSteer(float amount) { steerAmount = amount; }
+    void VehicleHandBrake(bool HBrakeing) { brake = HBrakeing; }
+    void VehicleShift(bool Shifting) { shift = Shifting; }
+    void Jumping() { jump = true; }
+    void GetInVehicle();
+    void GetOutVehicle();
+    void CameraSwitch();
+    void Open_Car_Elements();
+
     static void resetShared();
     static void describe(ComponentSchema<GameControl>& s);
 
     void awake() override;
+    void start() override;
+    void update() override;
+    void fixedUpdate() override;
     void onDestroy() override;
+
+    /// Russian labels when the garage controller's language_nomber is 1.
+    bool russian() const;
+
+private:
+    struct PartRef;
+    PartRef part(int zone);
+    void updateLabelsAndZones();
+    void updateCloseAll(float dt);
+    void updateSwing(float dt);
+    void showZones(int onlyZone);
+    void setButtonVisible(bool visible);
+    void feedCar();
+    void readKeyboardButtons();
+    float cameraCarDistance() const;
+
+    Routine Check_camera_and_car_distance();
+    Routine Check_camera_and_car_distance2();
 };
 
 }  // namespace tv

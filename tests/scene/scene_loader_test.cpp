@@ -63,6 +63,8 @@ TEST_F(LoaderFixture, BuildsObjectsWithTransformsTagsAndFields) {
     ASSERT_NE(lamp, nullptr);
     EXPECT_EQ(lamp->parent(), scene->findPath("Garage/Door"));
     expectVec(lamp->position(), scene->findPath("Garage/Door")->position() + Vec3(0, 3, 0));
+    // Its parent may itself be placed, later in the file.
+    EXPECT_NE(scene->findPath("Garage/Door/Lamp/Bulb"), nullptr);
 }
 
 TEST_F(LoaderFixture, ReferencesLeadToObjectsAndComponents) {

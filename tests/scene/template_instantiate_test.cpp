@@ -45,6 +45,8 @@ TEST_F(TemplateFixture, EachCloneRefersToItsOwnParts) {
         auto* link = clone->getComponent<LoaderTestLink>();
         EXPECT_EQ(link->mover, mover);
         EXPECT_EQ(link->self, clone);
+        // A scene path from a template finds the component as the scene is now.
+        EXPECT_EQ(link->base, scene->findPath("World")->getComponent<LoaderTestDerived>());
         // A template may name the file's other templates.
         EXPECT_EQ(link->spawn.name, "Burst");
         link->onPress.invoke();

@@ -6,7 +6,11 @@ void WheelCollider::describe(ComponentSchema<WheelCollider>& s) {
     s.field("radius", &WheelCollider::radius)
         .field("suspensionDistance", &WheelCollider::suspensionDistance)
         .field("steer", &WheelCollider::steer)
-        .field("motor", &WheelCollider::motor);
+        .field("motor", &WheelCollider::motor)
+        .field("targetPosition", &WheelCollider::targetPosition)
+        .field("dampingRatio", &WheelCollider::dampingRatio)
+        .field("frictionSlip", &WheelCollider::frictionSlip)
+        .field("visual", &WheelCollider::visual);
 }
 
 TV_REGISTER_COMPONENT(WheelCollider)

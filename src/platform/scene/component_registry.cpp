@@ -3,6 +3,7 @@
 #include <cassert>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 #include "platform/base/log.h"
 #include "platform/scene/game_object.h"
@@ -106,7 +107,8 @@ bool convertArg(const OpArg& in, ArgKind kind, OpArg& out) {
         case ArgKind::Int:
             if (auto* i = std::get_if<int>(&in)) { out = *i; return true; }
             if (auto* f = std::get_if<float>(&in)) {
-                if (std::floor(*f) != *f) return false;
+                // Whole values only, and only those an int can hold.
+                if (std::floor(*f) != *f || *f < -2147483648.0f || *f >= 2147483648.0f) return false;
                 out = static_cast<int>(*f);
                 return true;
             }
@@ -184,6 +186,11 @@ namespace detail {
 
 using nlohmann::json;
 
+namespace {
+// Converting a double beyond the float range to float is undefined.
+bool fitsFloat(double v) { return std::isfinite(v) && std::abs(v) <= std::numeric_limits<float>::max(); }
+}  // namespace
+
 std::string checkNumber(const json& j, bool integral) {
     if (integral) {
         if (!j.is_number_integer()) return "expected a whole number";
@@ -194,6 +201,7 @@ std::string checkNumber(const json& j, bool integral) {
     }
     if (!j.is_number()) return "expected a number";
     if (!std::isfinite(j.get<double>())) return "expected a finite number";
+    if (!fitsFloat(j.get<double>())) return "the number is beyond the float range";
     return "";
 }
 
@@ -204,6 +212,7 @@ std::string checkVec(const json& j, size_t minN, size_t maxN) {
     }
     for (const auto& e : j) {
         if (!e.is_number() || !std::isfinite(e.get<double>())) return "expected numbers in the array";
+        if (!fitsFloat(e.get<double>())) return "a number in the array is beyond the float range";
     }
     return "";
 }
@@ -297,7 +306,12 @@ std::string checkBinding(const json& j) {
 
 OpArg argFromJson(const json& a) {
     if (a.is_boolean()) return a.get<bool>();
-    if (a.is_number_integer()) return a.get<int>();
+    if (a.is_number_integer()) {
+        // Beyond the int range the value stays a number rather than wrapping.
+        const double d = a.get<double>();
+        if (d >= -2147483648.0 && d <= 2147483647.0) return a.get<int>();
+        return static_cast<float>(d);
+    }
     if (a.is_number()) return a.get<float>();
     if (a.is_string()) return a.get<std::string>();
     return std::monostate{};

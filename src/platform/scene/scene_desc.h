@@ -2,6 +2,7 @@
 // The parsed and fully checked description of a scene file. Building from it cannot fail, so
 // a file is either rejected whole or built whole.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -44,12 +45,15 @@ struct ObjectDesc {
     uint32_t order = 0;
     /// Levels of objects in this subtree, 1 for a leaf.
     uint32_t height = 1;
-    /// Set on template roots: where the template's own template references are looked up.
+    /// Set in templates: where their own template references are looked up.
     const TemplateLibrary* library = nullptr;
 
     const ObjectDesc* child(std::string_view name) const;
     /// A descendant by a relative path "a/b"; an empty path is this object.
     const ObjectDesc* descendant(std::string_view path) const;
+    ObjectDesc* descendant(std::string_view path) {
+        return const_cast<ObjectDesc*>(static_cast<const ObjectDesc*>(this)->descendant(path));
+    }
     /// Objects in this subtree, this one included.
     uint32_t count() const;
 };
@@ -72,12 +76,19 @@ public:
     Template get(std::string_view name) const;
 };
 
+/// Paths to objects; looked up by string_view, so a lookup allocates nothing.
+struct PathHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+};
+using PathIndex = std::unordered_map<std::string, const ObjectDesc*, PathHash, std::equal_to<>>;
+
 struct SceneDesc {
     std::string name;
     std::vector<ObjectDesc> roots;
     std::shared_ptr<TemplateLibrary> templates = std::make_shared<TemplateLibrary>();
     /// Scene objects by path from the scene root.
-    std::unordered_map<std::string, const ObjectDesc*> byPath;
+    PathIndex byPath;
     uint32_t objectCount = 0;
 };
 

@@ -5,9 +5,11 @@
 
 #include "platform/base/log.h"
 #include "platform/scene/build_resolver.h"
+#include "platform/scene/load_fault.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/scene_builder.h"
 #include "platform/scene/scene_desc.h"
+#include "platform/scene/scene_includes.h"
 #include "platform/scene/scene_json.h"
 #include "platform/scene/scene_parser.h"
 #include "platform/scene/scene_ref_checker.h"
@@ -25,7 +27,7 @@ public:
     GameObject* object(const std::string& path) override {
         std::string_view p = path;
         if (!p.empty() && p.front() == '/') p.remove_prefix(1);
-        const auto it = desc_.byPath.find(std::string(p));
+        const auto it = desc_.byPath.find(p);
         return it == desc_.byPath.end() ? nullptr : built_[it->second->order];
     }
 
@@ -39,21 +41,26 @@ private:
 bool rootsAreFree(const Scene& scene, const SceneDesc& desc, SceneLoadResult& result) {
     for (const GameObject* existing : scene.roots()) {
         for (const ObjectDesc& r : desc.roots) {
-            if (r.name != existing->name()) continue;
-            result.ok = false;
-            result.objectPath = r.name;
-            result.field = "name";
-            result.message = "the scene already has a root object named '" + r.name + "'";
-            return false;
+            if (r.name == existing->name())
+                return refuse(result, r.name, "name", "the scene already has a root object named '" + r.name + "'");
         }
     }
     return true;
 }
 
-bool check(std::string_view text, nlohmann::json& document, SceneDesc& desc, const Scene& scene,
-           SceneLoadResult& result) {
-    return parseSceneJson(text, document, result) && SceneParser(result).parse(document, desc) &&
-           SceneRefChecker(desc, result).check() && rootsAreFree(scene, desc, result);
+bool check(std::string_view text, const std::filesystem::path& file, nlohmann::json& document, SceneDesc& desc,
+           const Scene& scene, SceneLoadResult& result) {
+    if (!parseSceneJson(text, document, result)) return false;
+    SceneIncludes includes(result);
+    if (!includes.expand(document, file)) return false;
+    const bool ok = SceneParser(result).parse(document, desc) && SceneRefChecker(desc, result).check() &&
+                    rootsAreFree(scene, desc, result);
+    // A fault in a fragment names the fragment, not only the file that put it together.
+    if (!ok && !result.objectPath.empty()) {
+        if (std::string source = includes.sourceOf(result.objectPath); !source.empty())
+            result.file = source + " (included by " + result.file + ")";
+    }
+    return ok;
 }
 
 void build(Scene& scene, const SceneDesc& desc) {
@@ -85,14 +92,17 @@ std::string SceneLoadResult::describe() const {
     return file + ": " + (where.empty() ? "" : where + ": ") + message;
 }
 
-SceneLoadResult loadSceneText(Scene& scene, std::string_view text, const std::string& fileLabel) {
+namespace {
+
+SceneLoadResult loadText(Scene& scene, std::string_view text, const std::string& fileLabel,
+                         const std::filesystem::path& file) {
     SceneLoadResult result;
     result.file = fileLabel;
     // Everything that can refuse the file runs before the scene is touched.
     nlohmann::json document;
     SceneDesc desc;
     try {
-        if (!check(text, document, desc, scene, result)) return rejected(scene, std::move(result));
+        if (!check(text, file, document, desc, scene, result)) return rejected(scene, std::move(result));
     } catch (const std::exception& e) {
         // Checking only reads what it has already checked; reaching here is a loader bug.
         result.objectPath.clear();
@@ -110,6 +120,12 @@ SceneLoadResult loadSceneText(Scene& scene, std::string_view text, const std::st
     return result;
 }
 
+}  // namespace
+
+SceneLoadResult loadSceneText(Scene& scene, std::string_view text, const std::string& fileLabel) {
+    return loadText(scene, text, fileLabel, {});
+}
+
 SceneLoadResult loadSceneFile(Scene& scene, const std::filesystem::path& file) {
     SceneLoadResult result;
     result.file = file.string();
@@ -124,7 +140,7 @@ SceneLoadResult loadSceneFile(Scene& scene, const std::filesystem::path& file) {
         result.message = "the file cannot be read";
         return rejected(scene, std::move(result));
     }
-    return loadSceneText(scene, text, result.file);
+    return loadText(scene, text, result.file, file);
 }
 
 }  // namespace tv

@@ -7,8 +7,10 @@
 //   {
 //     "scene": "city",                      required; tells a scene file from other JSON
 //     "objects": [ object, ... ],           built in this order, depth first
-//     "templates": [ object, ... ]          not built; cloned by Scene::instantiate
-//   }
+//     "templates": [ object, ... ],         not built; cloned by Scene::instantiate
+//     "include": [ "city/world.json", ... ] fragments (scene files themselves), relative to this
+//   }                                       file's folder; their objects and templates come
+//                                           first, in list order (see scene_includes.h)
 //
 // An object:
 //
@@ -34,11 +36,12 @@
 // arrays of these; null for an empty reference.
 //
 // References are texts:
-//   - an object: its path from the scene root, "Car/carpoint_player_spawn";
+//   - an object: its path from the scene root, "Car/carpoint_player_spawn" (a leading '/'
+//     is allowed);
 //   - a component: the path of an object, which gets the first component of the field's
 //     class (or a class derived from it) on that object;
 //   - a template: the name of an entry of "templates".
-// Inside a template, "." is the template's root and "./a/b" a path below it, so each clone
+// A clone is named like its template. Inside a template, "." is the template's root and "./a/b" a path below it, so each clone
 // refers to its own parts; other paths lead to the scene's objects (looked up again at each
 // clone, as the scene is then).
 //
@@ -50,6 +53,13 @@
 // Objects are created in file order, depth first; one placed with "parent" comes after the
 // children its parent already has. Every component's creation step runs after all objects,
 // components and fields of the file exist, in creation order, for active objects only.
+//
+// Refused: malformed JSON (with line and column), nesting beyond kMaxJsonDepth or objects
+// beyond kMaxObjectDepth, unknown keys, classes or fields, values of the wrong type or beyond
+// the float range, shared fields, two siblings (or roots, or templates) of one name, roots
+// named like a root already in the scene, references that lead nowhere or to an object
+// without the class, unknown templates, bound operations that do not exist or do not take
+// the argument, and parents that are missing or form a cycle.
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -62,8 +72,11 @@ class Scene;
 struct SceneLoadResult {
     bool ok = true;
     std::string file;
-    std::string objectPath;  ///< Empty when the fault is not in an object.
-    std::string field;       ///< Empty when the fault is not in a field.
+    /// Empty when the fault is not in an object; "templates/Name/..." inside a template.
+    std::string objectPath;
+    /// An object key ("position"), "Class.field", or "components[2]" / "objects[0]" for an
+    /// entry without a usable type or name; empty when the fault is not in one.
+    std::string field;
     std::string message;
     /// "file: object 'a/b', field 'x': message"
     std::string describe() const;

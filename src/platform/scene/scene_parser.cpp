@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <unordered_map>
+#include <string_view>
 #include <unordered_set>
 
 #include "platform/scene/component_registry.h"
-#include "platform/scene/scene_loader.h"
+#include "platform/scene/load_fault.h"
 
 namespace tv {
 
@@ -43,18 +43,6 @@ bool validName(const json& j) {
 
 const std::string& nameOf(const json& j) { return j.find("name")->get_ref<const std::string&>(); }
 
-// Paths may start with '/' as Scene::findPath allows.
-std::string_view fromRoot(std::string_view path) {
-    if (!path.empty() && path.front() == '/') path.remove_prefix(1);
-    return path;
-}
-
-std::string_view firstPart(std::string_view path) { return path.substr(0, path.find('/')); }
-
-std::string joinPath(const std::string& prefix, const std::string& name) {
-    return prefix.empty() ? name : prefix + "/" + name;
-}
-
 std::string fieldNames(const ComponentClass& cls) {
     std::string names;
     for (const FieldInfo& f : cls.fields) {
@@ -71,8 +59,7 @@ uint32_t numberTree(ObjectDesc& d, uint32_t next, const TemplateLibrary* library
     return next;
 }
 
-void indexTree(const ObjectDesc& d, const std::string& path,
-               std::unordered_map<std::string, const ObjectDesc*>& byPath) {
+void indexTree(const ObjectDesc& d, const std::string& path, PathIndex& byPath) {
     for (const ObjectDesc& c : d.children) {
         std::string p = path + "/" + c.name;
         indexTree(c, p, byPath);
@@ -82,26 +69,23 @@ void indexTree(const ObjectDesc& d, const std::string& path,
 
 }  // namespace
 
-bool SceneParser::fail(std::string objectPath, std::string field, std::string message) {
-    result_.ok = false;
-    result_.objectPath = std::move(objectPath);
-    result_.field = std::move(field);
-    result_.message = std::move(message);
-    return false;
+bool SceneParser::failAt(std::string objectPath, std::string field, std::string message) {
+    return refuse(result_, std::move(objectPath), std::move(field), std::move(message));
 }
 
 bool SceneParser::parse(json& document, SceneDesc& out) {
+    path_.clear();
     if (!document.is_object()) {
-        return fail("", "", "a scene file holds one JSON object {\"scene\": name, \"objects\": [...], \"templates\": [...]}");
+        return fail("", "a scene file holds one JSON object {\"scene\": name, \"objects\": [...], \"templates\": [...]}");
     }
     for (auto it = document.begin(); it != document.end(); ++it) {
         if (it.key() != "scene" && it.key() != "objects" && it.key() != "templates")
-            return fail("", it.key(), "unknown top-level key; expected scene, objects or templates");
+            return fail(it.key(), "unknown top-level key; expected scene, objects or templates");
     }
     // A required name tells a scene file apart from other JSON handed to the loader by mistake.
     const auto scene = document.find("scene");
     if (scene == document.end() || !scene->is_string() || scene->get_ref<const std::string&>().empty())
-        return fail("", "scene", "'scene' must name the scene (a non-empty text); is this a scene file?");
+        return fail("scene", "'scene' must name the scene (a non-empty text); is this a scene file?");
     out.name = scene->get<std::string>();
 
     // Templates first: they move out of the document, since clones need them after loading.
@@ -113,6 +97,7 @@ bool SceneParser::parse(json& document, SceneDesc& out) {
         if (!parseRoots(*o, out)) return false;
     }
     out.objectCount = 0;
+    out.byPath.reserve(out.roots.size() * 4);
     for (ObjectDesc& r : out.roots) {
         out.objectCount = numberTree(r, out.objectCount, nullptr);
         indexTree(r, r.name, out.byPath);
@@ -122,66 +107,70 @@ bool SceneParser::parse(json& document, SceneDesc& out) {
 }
 
 bool SceneParser::parseTemplates(json& list, TemplateLibrary& library) {
-    if (!list.is_array()) return fail("", "templates", "expected an array of template objects");
+    if (!list.is_array()) return fail("templates", "expected an array of template objects");
     library.entries.reserve(list.size());
     std::unordered_set<std::string_view> names;
+    path_ = "templates";
     for (size_t i = 0; i < list.size(); ++i) {
         TemplateLibrary::Entry e;
-        if (!parseObject(list[i], "templates", "templates[" + std::to_string(i) + "]", Place::TemplateRoot, 1,
-                         e.root, nullptr))
-            return false;
+        if (!parseObject(list[i], Place::TemplateRoot, "templates", i, 1, e.root, nullptr)) return false;
         if (!names.insert(nameOf(list[i])).second)
-            return fail("templates/" + e.root.name, "name", "two templates are named '" + e.root.name + "'");
+            return failAt("templates/" + e.root.name, "name", "two templates are named '" + e.root.name + "'");
         e.name = e.root.name;
         library.entries.push_back(std::move(e));
     }
+    path_.clear();
     // Numbered once the entries no longer move: roots point back at their library.
     for (TemplateLibrary::Entry& e : library.entries) numberTree(e.root, 0, &library);
     return true;
 }
 
 bool SceneParser::parseRoots(const json& list, SceneDesc& out) {
-    if (!list.is_array()) return fail("", "objects", "expected an array of objects");
-    std::vector<Parented> parented;
+    if (!list.is_array()) return fail("objects", "expected an array of objects");
+    std::vector<ParentPlacer::Parented> parented;
     std::unordered_set<std::string_view> names;
     out.roots.reserve(list.size());
     for (size_t i = 0; i < list.size(); ++i) {
         ObjectDesc d;
         std::string parentPath;
-        if (!parseObject(list[i], "", "objects[" + std::to_string(i) + "]", Place::SceneRoot, 1, d, &parentPath))
-            return false;
+        if (!parseObject(list[i], Place::SceneRoot, "objects", i, 1, d, &parentPath)) return false;
         if (!parentPath.empty()) {
             parented.push_back({std::move(d), std::move(parentPath)});
             continue;
         }
         if (!names.insert(nameOf(list[i])).second)
-            return fail(d.name, "name", "two root objects are named '" + d.name + "'; paths must name one object");
+            return failAt(d.name, "name", "two root objects are named '" + d.name + "'; paths must name one object");
         out.roots.push_back(std::move(d));
     }
-    return placeParented(parented, out);
+    return ParentPlacer(result_).place(parented, out.roots);
 }
 
-bool SceneParser::parseObject(const json& j, const std::string& prefix, const std::string& label, Place place,
-                              uint32_t depth, ObjectDesc& out, std::string* parentPath) {
-    const std::string where = place == Place::Child ? prefix : std::string();
-    if (!j.is_object()) return fail(where, label, "expected an object {\"name\": ..., ...}");
+bool SceneParser::parseObject(const json& j, Place place, const char* list, size_t index, uint32_t depth,
+                              ObjectDesc& out, std::string* parentPath) {
+    const size_t parentEnd = path_.size();
+    // Without a name the entry is named by its place in the list, under the parent.
+    auto failEntry = [&](const std::string& message) {
+        return failAt(place == Place::Child ? path_ : std::string(),
+                      std::string(list) + "[" + std::to_string(index) + "]", message);
+    };
+    if (!j.is_object()) return failEntry("expected an object {\"name\": ..., ...}");
     const auto name = j.find("name");
-    if (name == j.end() || !validName(*name)) return fail(where, label, "'name' must be a non-empty text without '/'");
+    if (name == j.end() || !validName(*name)) return failEntry("'name' must be a non-empty text without '/'");
     out.name = name->get<std::string>();
     // "." in a reference means a template's own root.
-    if (out.name == ".") return fail(where, label, "the name '.' is kept for references to a template's root");
+    if (out.name == ".") return failEntry("the name '.' is kept for references to a template's root");
 
-    std::string prefixForPath = prefix;
     if (place == Place::SceneRoot) {
         if (auto p = j.find("parent"); p != j.end()) {
             if (!p->is_string() || p->get_ref<const std::string&>().empty() ||
                 p->get_ref<const std::string&>().front() == '.')
-                return fail(out.name, "parent", "'parent' must be a path from the scene root");
+                return failAt(out.name, "parent", "'parent' must be a path from the scene root");
             *parentPath = p->get<std::string>();
-            prefixForPath = *parentPath;
+            path_ = *parentPath;
         }
     }
-    const std::string path = joinPath(prefixForPath, out.name);
+    if (place == Place::Child || !path_.empty()) path_ += '/';
+    path_ += out.name;
 
     for (auto it = j.begin(); it != j.end(); ++it) {
         const std::string& k = it.key();
@@ -190,36 +179,37 @@ bool SceneParser::parseObject(const json& j, const std::string& prefix, const st
             continue;
         if (k == "parent") {
             if (place == Place::SceneRoot) continue;
-            return fail(path, k, "only objects at the top of \"objects\" may name a parent");
+            return fail(k, "only objects at the top of \"objects\" may name a parent");
         }
-        return fail(path, k, std::string("unknown object key; expected ") + kObjectKeys +
-                                 (place == Place::SceneRoot ? ", parent" : ""));
+        return fail(k, std::string("unknown object key; expected ") + kObjectKeys +
+                           (place == Place::SceneRoot ? ", parent" : ""));
     }
     if (auto t = j.find("tag"); t != j.end()) {
-        if (!t->is_string() || t->get_ref<const std::string&>().empty())
-            return fail(path, "tag", "expected a non-empty text");
+        if (!t->is_string() || t->get_ref<const std::string&>().empty()) return fail("tag", "expected a non-empty text");
         out.tag = t->get<std::string>();
     }
     if (auto a = j.find("active"); a != j.end()) {
-        if (!a->is_boolean()) return fail(path, "active", "expected true or false");
+        if (!a->is_boolean()) return fail("active", "expected true or false");
         out.active = a->get<bool>();
     }
-    if (!parseTransform(j, path, out)) return false;
+    if (!parseTransform(j, out)) return false;
     if (auto c = j.find("components"); c != j.end()) {
-        if (!parseComponents(*c, path, out)) return false;
+        if (!parseComponents(*c, out)) return false;
     }
     if (auto c = j.find("children"); c != j.end()) {
-        if (!parseChildren(*c, path, depth, out)) return false;
+        if (!parseChildren(*c, depth, out)) return false;
     }
+    // A placed root's path began with its parent's; the next root starts from the top.
+    path_.resize(place == Place::SceneRoot ? 0 : parentEnd);
     return true;
 }
 
-bool SceneParser::parseTransform(const json& j, const std::string& path, ObjectDesc& out) {
+bool SceneParser::parseTransform(const json& j, ObjectDesc& out) {
     for (const char* key : {"position", "rotation", "scale"}) {
         const auto v = j.find(key);
         if (v == j.end()) continue;
         const std::string e = checkVector(*v);
-        if (!e.empty()) return fail(path, key, e);
+        if (!e.empty()) return fail(key, e);
         const Vec3 value = detail::parseVec3(*v);
         if (key[0] == 'p') out.position = value;
         else if (key[0] == 'r') out.rotation = quatFromEuler(value);
@@ -228,139 +218,70 @@ bool SceneParser::parseTransform(const json& j, const std::string& path, ObjectD
     return true;
 }
 
-bool SceneParser::parseComponents(const json& list, const std::string& path, ObjectDesc& out) {
-    if (!list.is_array()) return fail(path, "components", "expected an array of components");
+bool SceneParser::parseComponents(const json& list, ObjectDesc& out) {
+    if (!list.is_array()) return fail("components", "expected an array of components");
     out.components.resize(list.size());
     for (size_t i = 0; i < list.size(); ++i) {
-        if (!parseComponent(list[i], path, "components[" + std::to_string(i) + "]", out.components[i])) return false;
+        if (!parseComponent(list[i], i, out.components[i])) return false;
     }
     return true;
 }
 
-bool SceneParser::parseComponent(const json& j, const std::string& path, const std::string& label,
-                                 ComponentDesc& out) {
-    if (!j.is_object()) return fail(path, label, "expected {\"type\": ClassName, \"fields\": {...}}");
+bool SceneParser::parseComponent(const json& j, size_t index, ComponentDesc& out) {
+    const auto label = [index] { return "components[" + std::to_string(index) + "]"; };
+    if (!j.is_object()) return fail(label(), "expected {\"type\": ClassName, \"fields\": {...}}");
     for (auto it = j.begin(); it != j.end(); ++it) {
         if (it.key() != "type" && it.key() != "enabled" && it.key() != "fields")
-            return fail(path, label, "unknown component key '" + it.key() + "'; expected type, enabled, fields");
+            return fail(label(), "unknown component key '" + it.key() + "'; expected type, enabled, fields");
     }
     const auto type = j.find("type");
-    if (type == j.end() || !type->is_string()) return fail(path, label, "'type' must name a component class");
+    if (type == j.end() || !type->is_string()) return fail(label(), "'type' must name a component class");
     out.cls = ComponentRegistry::instance().find(type->get_ref<const std::string&>());
-    if (!out.cls) return fail(path, label, "unknown component class '" + type->get<std::string>() + "'");
+    if (!out.cls) return fail(label(), "unknown component class '" + type->get<std::string>() + "'");
     if (auto e = j.find("enabled"); e != j.end()) {
-        if (!e->is_boolean()) return fail(path, out.cls->name + ".enabled", "expected true or false");
+        if (!e->is_boolean()) return fail(out.cls->name + ".enabled", "expected true or false");
         out.enabled = e->get<bool>();
     }
-    if (auto f = j.find("fields"); f != j.end()) return parseFields(*f, path, out);
+    if (auto f = j.find("fields"); f != j.end()) return parseFields(*f, out);
     return true;
 }
 
-bool SceneParser::parseFields(const json& fields, const std::string& path, ComponentDesc& out) {
+bool SceneParser::parseFields(const json& fields, ComponentDesc& out) {
     const ComponentClass& cls = *out.cls;
-    if (!fields.is_object()) return fail(path, cls.name, "'fields' must be an object {fieldName: value}");
+    if (!fields.is_object()) return fail(cls.name, "'fields' must be an object {fieldName: value}");
     out.fields.reserve(fields.size());
     for (auto it = fields.begin(); it != fields.end(); ++it) {
-        const std::string label = cls.name + "." + it.key();
-        const FieldInfo* info = cls.field(it.key());
-        if (!info) return fail(path, label, cls.name + " has no field '" + it.key() + "' (its fields: " + fieldNames(cls) + ")");
-        if (!info->codec.assign) return fail(path, label, "a shared field (one per run); scene files cannot set it");
+        const std::string& name = it.key();
+        const FieldInfo* info = cls.field(name);
+        if (!info)
+            return fail(cls.name + "." + name, cls.name + " has no field '" + name + "' (its fields: " + fieldNames(cls) + ")");
+        if (!info->codec.assign)
+            return fail(cls.name + "." + name, "a shared field (one per run); scene files cannot set it");
         std::string e = info->codec.check(it.value());
         if (e.empty() && !fitsFloat(it.value())) e = "number beyond the float range";
-        if (!e.empty()) return fail(path, label, e + " (the field is " + info->type.describe() + ")");
+        if (!e.empty()) return fail(cls.name + "." + name, e + " (the field is " + info->type.describe() + ")");
         out.fields.push_back({info, &it.value()});
     }
     return true;
 }
 
-bool SceneParser::parseChildren(const json& list, const std::string& path, uint32_t depth, ObjectDesc& out) {
-    if (!list.is_array()) return fail(path, "children", "expected an array of objects");
+bool SceneParser::parseChildren(const json& list, uint32_t depth, ObjectDesc& out) {
+    if (!list.is_array()) return fail("children", "expected an array of objects");
     if (list.empty()) return true;
     if (depth + 1 > kMaxObjectDepth)
-        return fail(path, "children", "objects nested deeper than " + std::to_string(kMaxObjectDepth) + " levels");
+        return fail("children", "objects nested deeper than " + std::to_string(kMaxObjectDepth) + " levels");
     out.children.resize(list.size());
     std::unordered_set<std::string_view> names;
+    names.reserve(list.size());
     for (size_t i = 0; i < list.size(); ++i) {
         ObjectDesc& c = out.children[i];
-        if (!parseObject(list[i], path, "children[" + std::to_string(i) + "]", Place::Child, depth + 1, c, nullptr))
-            return false;
+        if (!parseObject(list[i], Place::Child, "children", i, depth + 1, c, nullptr)) return false;
         if (!names.insert(nameOf(list[i])).second)
-            return fail(path + "/" + c.name, "name", "two children of '" + path + "' are named '" + c.name +
-                                                         "'; paths must name one object");
+            return failAt(path_ + "/" + c.name, "name",
+                          "two children of '" + path_ + "' are named '" + c.name + "'; paths must name one object");
         out.height = std::max(out.height, c.height + 1);
     }
     return true;
-}
-
-bool SceneParser::placeParented(std::vector<Parented>& pending, SceneDesc& out) {
-    if (pending.empty()) return true;
-    // Roots stay where they are while others go below them.
-    std::unordered_map<std::string_view, ObjectDesc*> roots;
-    for (ObjectDesc& r : out.roots) roots.emplace(r.name, &r);
-    std::unordered_map<std::string, std::unordered_set<std::string>> childNames;
-    std::vector<bool> placed(pending.size(), false);
-    // A root may go under one that is itself placed later in the file: repeat until nothing moves.
-    for (bool moved = true; moved;) {
-        moved = false;
-        for (size_t i = 0; i < pending.size(); ++i) {
-            if (placed[i]) continue;
-            Parented& p = pending[i];
-            const std::string_view path = fromRoot(p.parentPath);
-            const auto root = roots.find(firstPart(path));
-            if (root == roots.end()) continue;
-            const size_t slash = path.find('/');
-            auto* parent = const_cast<ObjectDesc*>(
-                slash == std::string_view::npos ? root->second : root->second->descendant(path.substr(slash + 1)));
-            if (!parent) continue;
-            const std::string at = joinPath(p.parentPath, p.desc.name);
-            const auto depth = static_cast<uint32_t>(std::count(path.begin(), path.end(), '/') + 1);
-            if (depth + p.desc.height > kMaxObjectDepth)
-                return fail(at, "parent", "objects nested deeper than " + std::to_string(kMaxObjectDepth) + " levels");
-            auto& names = childNames[std::string(path)];
-            if (names.empty()) {
-                for (const ObjectDesc& c : parent->children) names.insert(c.name);
-            }
-            if (!names.insert(p.desc.name).second)
-                return fail(at, "name", "two children of '" + std::string(path) + "' are named '" + p.desc.name +
-                                            "'; paths must name one object");
-            parent->children.push_back(std::move(p.desc));
-            placed[i] = true;
-            moved = true;
-        }
-    }
-    return reportUnplaced(pending, placed);
-}
-
-bool SceneParser::reportUnplaced(const std::vector<Parented>& pending, const std::vector<bool>& placed) {
-    size_t first = 0;
-    while (first < pending.size() && placed[first]) ++first;
-    if (first == pending.size()) return true;
-    // Follow "goes under" through the other unplaced roots by the first part of their parent
-    // paths: coming back to one already seen is a cycle, which no placing order can untie.
-    std::vector<size_t> chain{first};
-    for (;;) {
-        const std::string_view under = firstPart(fromRoot(pending[chain.back()].parentPath));
-        size_t next = pending.size();
-        for (size_t j = 0; j < pending.size(); ++j) {
-            if (!placed[j] && pending[j].desc.name == under) {
-                next = j;
-                break;
-            }
-        }
-        if (next == pending.size()) break;
-        const auto seen = std::find(chain.begin(), chain.end(), next);
-        if (seen != chain.end()) {
-            std::string loop;
-            for (auto it = seen; it != chain.end(); ++it) loop += pending[*it].desc.name + " -> ";
-            loop += pending[next].desc.name;
-            const Parented& p = pending[next];
-            return fail(joinPath(p.parentPath, p.desc.name), "parent", "parents form a cycle: " + loop);
-        }
-        chain.push_back(next);
-    }
-    const Parented& p = pending[first];
-    return fail(joinPath(p.parentPath, p.desc.name), "parent",
-                "parent '" + p.parentPath + "' not found (a path from the scene root)");
 }
 
 }  // namespace tv

@@ -3,7 +3,7 @@
 #include <limits>
 
 #include "platform/scene/component_registry.h"
-#include "platform/scene/scene_loader.h"
+#include "platform/scene/load_fault.h"
 
 namespace tv {
 
@@ -43,28 +43,29 @@ bool argFrom(const json& a, OpArg& out) {
 
 bool SceneRefChecker::check() {
     for (const ObjectDesc& r : desc_.roots) {
-        if (!checkTree(r, r.name, nullptr)) return false;
+        path_ = r.name;
+        if (!checkTree(r, nullptr)) return false;
     }
     for (const TemplateLibrary::Entry& e : desc_.templates->entries) {
-        if (!checkTree(e.root, "templates/" + e.name, &e.root)) return false;
+        path_ = "templates/" + e.name;
+        if (!checkTree(e.root, &e.root)) return false;
     }
     return true;
 }
 
-bool SceneRefChecker::checkTree(const ObjectDesc& o, const std::string& path, const ObjectDesc* templateRoot) {
+bool SceneRefChecker::checkTree(const ObjectDesc& o, const ObjectDesc* templateRoot) {
     for (const ComponentDesc& c : o.components) {
         for (const FieldDesc& f : c.fields) {
-            const std::string e = checkValue(f.info->type, *f.value, templateRoot);
-            if (e.empty()) continue;
-            result_.ok = false;
-            result_.objectPath = path;
-            result_.field = c.cls->name + "." + f.info->name;
-            result_.message = e;
-            return false;
+            std::string e = checkValue(f.info->type, *f.value, templateRoot);
+            if (!e.empty()) return refuse(result_, path_, c.cls->name + "." + f.info->name, std::move(e));
         }
     }
+    const size_t end = path_.size();
     for (const ObjectDesc& child : o.children) {
-        if (!checkTree(child, path + "/" + child.name, templateRoot)) return false;
+        path_ += '/';
+        path_ += child.name;
+        if (!checkTree(child, templateRoot)) return false;
+        path_.resize(end);
     }
     return true;
 }
@@ -150,7 +151,7 @@ const ObjectDesc* SceneRefChecker::resolve(std::string_view path, const ObjectDe
         return d;
     }
     if (!path.empty() && path.front() == '/') path.remove_prefix(1);
-    const auto it = desc_.byPath.find(std::string(path));
+    const auto it = desc_.byPath.find(path);
     if (it == desc_.byPath.end()) {
         error = "no object at '" + std::string(path) + "' (a path from the scene root)";
         return nullptr;

@@ -22,7 +22,7 @@ public:
     bool check();
 
 private:
-    bool checkTree(const ObjectDesc& o, const std::string& path, const ObjectDesc* templateRoot);
+    bool checkTree(const ObjectDesc& o, const ObjectDesc* templateRoot);
     /// Empty when the value's references hold.
     std::string checkValue(const FieldType& type, const nlohmann::json& v, const ObjectDesc* templateRoot);
     std::string checkOne(const FieldType& type, const nlohmann::json& v, const ObjectDesc* templateRoot);
@@ -33,6 +33,7 @@ private:
     const SceneDesc& desc_;
     SceneLoadResult& result_;
     ClassMatcher matcher_;
+    std::string path_;  // of the object being checked
 };
 
 }  // namespace tv

@@ -1,17 +1,83 @@
 #pragma once
-// The car's drive: engine power and forward speed limit are read and written by the game
-// (upgrades, nitro); the vehicle work drives the physics from them.
+// The car's drive on Bullet's raycast vehicle. Engine power and the forward speed limit are read
+// and written by the game (upgrades, nitro); the wheels are the WheelCollider children of the
+// car. The player's car reads the keyboard itself in the simple control mode; otherwise whoever
+// drives it (the game's touch controls, traffic) writes `input` before each physics step.
+#include <memory>
+#include <vector>
+
+#include "platform/physics/physics_types.h"
 #include "platform/scene/component_registry.h"
+#include "platform/vehicles/gear_box.h"
 
 namespace tv {
 
-class VehicleController : public Component {
+class PhysicsWorld;
+class Rigidbody;
+class WheelCollider;
+
+struct VehicleInput {
+    float throttle = 0;  ///< -1 full reverse or brake .. 1 full throttle.
+    float steer = 0;     ///< Wanted steering, -1 left .. 1 right; the wheels move towards it.
+    bool handBrake = false;
+    bool shift = false;  ///< Sport mode: more engine force, same limit.
+};
+
+class VehicleController : public Component, public PhysicsStepListener {
 public:
     float enginePower = 60;       ///< Engine force scale. [Limit: >= 0]
     float maxForwardSpeed = 95;   ///< km/h. [Limit: > 0]
     bool playerControlled = false;
+    /// Read the keyboard ("Vertical", "Horizontal", "Jump" hand brake, "Shift") while player-controlled.
+    bool keyboardControl = true;
 
+    float forcePerPower = 50;     ///< Newtons of drive per unit of engine power. [> 0]
+    float maxReverseSpeed = 30;   ///< km/h. [> 0]
+    float brakeForce = 12000;     ///< Newtons over all wheels at full brake. [>= 0]
+    float handBrakeForce = 9000;  ///< Newtons over the rear wheels. [>= 0]
+    float rollingResistance = 250;///< Newtons slowing a car left rolling. [>= 0]
+    float maxSteerAngle = 32;     ///< Degrees at full lock. [0..60]
+    float steerSpeed = 0.07f;     ///< Steering change per physics step. [0..1]
+    float shiftPowerFactor = 1.25f; ///< Drive factor while shift is held. [>= 1]
+    GearBoxDef gears;
+
+    VehicleInput input;
+
+    // State, after every physics step.
+    float speed = 0;        ///< km/h, forward or back.
+    float forwardSpeed = 0; ///< km/h, below 0 when rolling backwards.
+    int currentGear = 1;
+    float engineRPM = 900;
+    float steer = 0;        ///< Current steering, -1..1.
+
+    VehicleController();
+    ~VehicleController() override;
+    const std::vector<WheelCollider*>& wheels() const { return wheels_; }
+
+    void onEnable() override;
+    void onDisable() override;
+    void lateUpdate() override;
+    void prePhysicsStep(float dt) override;
+    void postPhysicsStep(float dt) override;
+    void bodyRemoving(const Rigidbody& rb) override;
     static void describe(ComponentSchema<VehicleController>& s);
+
+private:
+    struct Bullet;
+    bool ensureBuilt();
+    void build();
+    void tearDown();
+    void applyWheelSettings();
+    void readKeyboard();
+    void drive(float dt);
+    void holdAtRest();
+    void readState();
+
+    std::unique_ptr<Bullet> bt_;
+    PhysicsWorld* world_ = nullptr;
+    Rigidbody* body_ = nullptr;
+    std::vector<WheelCollider*> wheels_;
+    bool warned_ = false;
 };
 
 }  // namespace tv

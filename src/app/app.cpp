@@ -1,0 +1,155 @@
+#include "app/app.h"
+
+#include <cmath>
+#include <csignal>
+#include <ostream>
+
+#include "app/app_config.h"
+#include "app/app_paths.h"
+#include "app/command_line.h"
+#include "app/file_io.h"
+#include "app/headless_loop.h"
+#include "app/number_text.h"
+#include "app/script_runner.h"
+#include "app/settings_loader.h"
+#include "app/state_dump.h"
+#include "garage/garage_environment.h"
+#include "platform/base/log.h"
+#include "platform/base/random.h"
+#include "platform/device/settings.h"
+#include "platform/device/system_info.h"
+#include "platform/device/url_opener.h"
+#include "platform/input/input.h"
+#include "platform/loop/engine.h"
+#include "platform/scene/component_registry.h"
+#include "platform/store/save_store.h"
+
+namespace tv {
+
+namespace {
+
+struct Startup {
+    Settings settings;
+    AppConfig config;
+    std::optional<Script> script;
+};
+
+/// Everything read from files before the game starts; nullopt when one of them is unusable (the
+/// message has been printed).
+std::optional<Startup> readStartup(const CommandLine& cl, Log& log, std::ostream& err) {
+    const std::filesystem::path assets = assetsDir();
+    std::string error;
+    SettingsLoadResult loaded =
+        loadSettings({assets / "settings.json", defaultUserSettingsPath(), cl.settingsFile}, log,
+                     [&](const Settings& s) {
+                         std::string e;
+                         readAppConfig(s, assets, e);
+                         return e;
+                     });
+    if (!loaded.settings) {
+        err << "torvik: " << loaded.error << "\n";
+        return std::nullopt;
+    }
+    // The check above passed, so the config reads without error.
+    AppConfig config = *readAppConfig(*loaded.settings, assets, error);
+    Startup s{std::move(*loaded.settings), std::move(config), std::nullopt};
+    if (cl.scriptFile) {
+        std::string text;
+        if (!readTextFile(*cl.scriptFile, text, error)) {
+            err << "torvik: script " << cl.scriptFile->string() << ": " << error << "\n";
+            return std::nullopt;
+        }
+        ScriptParseResult parsed = parseScript(text, cl.scriptFile->string());
+        if (!parsed.script) {
+            err << "torvik: script " << parsed.error << "\n";
+            return std::nullopt;
+        }
+        s.script = std::move(parsed.script);
+    }
+    return s;
+}
+
+SceneLoadResult loadStartScene(Engine& engine, const CommandLine& cl, const AppConfig& config) {
+    if (!cl.scene) return engine.loadScene(config.startScene);
+    if (cl.scene->index) return engine.loadScene(*cl.scene->index);
+    return engine.loadSceneFile(cl.scene->file);
+}
+
+void printAccount(std::ostream& out, Engine& engine, uint64_t frames, const std::filesystem::path& savePath) {
+    size_t errors = 0;
+    const std::vector<LogLine> lines = engine.log().lines();
+    for (const LogLine& l : lines) errors += l.level == LogLevel::Error;
+    const Scene* scene = engine.scene();
+    out << "TORVIK SIMULATOR: there is no window yet, so the scene ran headless.\n"
+        << "  scene       " << (scene ? scene->name() : "none") << "\n"
+        << "  frames      " << frames << "\n"
+        // To the millisecond: frame times summed in floats show 5.0000005 for 5.
+        << "  game time   " << formatFloat(static_cast<float>(std::round(engine.clock().time * 1000) / 1000)) << " s\n"
+        << "  objects     " << (scene ? scene->objects().size() : 0) << "\n"
+        << "  log lines   " << lines.size() << " (" << errors << " errors)\n"
+        << "  store keys  " << engine.store().entries().size() << " in " << savePath.string() << "\n";
+}
+
+}  // namespace
+
+int runApp(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    CommandLineResult parsed = parseCommandLine(args, out, err);
+    if (!parsed.options) return parsed.exitCode;
+    const CommandLine& cl = *parsed.options;
+
+    Log log;
+    // Shared fields live for one run; a run starts from their first values.
+    ComponentRegistry::instance().resetAllShared();
+    std::optional<Startup> startup = readStartup(cl, log, err);
+    if (!startup) return kExitBadInput;
+
+    SystemInfo info;
+    info.language = cl.language ? *cl.language : SystemInfo::languageFromEnvironment();
+    info.applicationId = startup->config.applicationId;
+
+    const std::filesystem::path savePath = cl.savePath ? *cl.savePath : defaultSavePath();
+    std::unique_ptr<SaveStore> store = SaveStore::open({savePath, startup->config.flushInterval, &log});
+    Random random(cl.seed);
+    Input input;
+    EngineDef def;
+    def.scenes = startup->config.scenes;
+    Engine engine(def, log, random, *store, input);
+    engine.provide(&info);
+    engine.provide(&startup->settings);
+    GarageEnvironment garage{info.language, startup->settings.getString("/services/privacyPolicyUrl")};
+    engine.provide(&garage);
+    // No window yet: a run never starts a browser; the addresses asked for show in dumps.
+    RecordingUrlOpener urls;
+    engine.provide<UrlOpener>(&urls);
+
+    const SceneLoadResult loaded = loadStartScene(engine, cl, startup->config);
+    if (!loaded.ok) {
+        err << "torvik: " << (loaded.file.empty() ? loaded.message : loaded.describe()) << "\n";
+        engine.quit();
+        return kExitBadInput;
+    }
+
+    std::optional<ScriptRunner> runner;
+    if (startup->script) {
+        // A killed process gets no quit steps and no flush; that is what the kill action is for.
+        runner.emplace(std::move(*startup->script), engine, [] { std::raise(SIGKILL); });
+        engine.setFrameStartHook([&runner] { runner->frameStart(); });
+    }
+    const float frameTime = cl.frameTime ? *cl.frameTime : startup->config.frameTime;
+    const double seconds = cl.seconds ? *cl.seconds : startup->config.seconds;
+    const uint64_t frames = runHeadless(engine, frameTime, seconds);
+    engine.quit();
+
+    int code = 0;
+    if (cl.dumpFile) {
+        std::string error;
+        if (!writeStateDump(engine, *cl.dumpFile, error)) {
+            err << "torvik: dump: " << error << "\n";
+            code = kExitRunFailed;
+        }
+    }
+    if (!cl.headless) printAccount(out, engine, frames, savePath);
+    return code;
+}
+
+}  // namespace tv

@@ -1,0 +1,70 @@
+#include "app/app_config.h"
+
+#include "app/number_text.h"
+#include "platform/device/settings.h"
+#include "platform/loop/engine.h"
+
+namespace tv {
+
+namespace {
+
+// Each reader says what is wrong with its key, or nothing.
+std::string readScenes(const Settings& s, const std::filesystem::path& assets, AppConfig& c) {
+    const nlohmann::json* list = s.find("/scenes");
+    if (!list || !list->is_array() || list->empty()) return "'/scenes' must be a non-empty array of scene files";
+    for (const auto& e : *list) {
+        if (!e.is_string() || e.get<std::string>().empty()) return "'/scenes' must hold scene file names only";
+        std::filesystem::path p = e.get<std::string>();
+        c.scenes.push_back(p.is_absolute() ? p : assets / p);
+    }
+    return "";
+}
+
+std::string readStartScene(const Settings& s, AppConfig& c) {
+    const int last = static_cast<int>(c.scenes.size()) - 1;
+    const nlohmann::json* j = s.find("/startScene");
+    c.startScene = s.getInt("/startScene", -1);
+    if (!j || c.startScene < 0 || c.startScene > last)
+        return "'/startScene' must be a scene index from 0 to " + std::to_string(last);
+    return "";
+}
+
+std::string readHeadless(const Settings& s, AppConfig& c) {
+    const float longest = EngineDef{}.maxDeltaTime;
+    const double dt = s.getNumber("/headless/frameTime", -1);
+    if (dt <= 0 || dt > longest)
+        return "'/headless/frameTime' must be a number of seconds above 0 and at most " + formatFloat(longest);
+    c.frameTime = static_cast<float>(dt);
+    c.seconds = s.getNumber("/headless/seconds", -1);
+    if (c.seconds < 0) return "'/headless/seconds' must be a number of seconds, 0 or more";
+    return "";
+}
+
+std::string readStore(const Settings& s, AppConfig& c) {
+    const int ms = s.getInt("/store/flushIntervalMs", 0);
+    if (ms < 1 || ms > 50) return "'/store/flushIntervalMs' must be a whole number of milliseconds from 1 to 50";
+    c.flushInterval = std::chrono::milliseconds(ms);
+    return "";
+}
+
+std::string readApplicationId(const Settings& s, AppConfig& c) {
+    c.applicationId = s.getString("/applicationId");
+    if (c.applicationId.empty()) return "'/applicationId' must be a non-empty text";
+    return "";
+}
+
+}  // namespace
+
+std::optional<AppConfig> readAppConfig(const Settings& settings, const std::filesystem::path& assets,
+                                       std::string& error) {
+    AppConfig c;
+    error = readScenes(settings, assets, c);
+    if (error.empty()) error = readStartScene(settings, c);
+    if (error.empty()) error = readHeadless(settings, c);
+    if (error.empty()) error = readStore(settings, c);
+    if (error.empty()) error = readApplicationId(settings, c);
+    if (!error.empty()) return std::nullopt;
+    return c;
+}
+
+}  // namespace tv

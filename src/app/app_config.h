@@ -1,0 +1,28 @@
+#pragma once
+// What the application itself takes from the settings, checked once at start.
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tv {
+
+class Settings;
+
+struct AppConfig {
+    /// Scene files by index, relative names resolved against the assets folder.
+    std::vector<std::filesystem::path> scenes;
+    int startScene = 0;                          ///< [0, scenes.size())
+    float frameTime = 1.0f / 60;                 ///< Headless frame time. [s, > 0, <= the longest frame]
+    double seconds = 30;                         ///< Length of a run. [s, >= 0]
+    std::chrono::milliseconds flushInterval{20};  ///< The save store's commit delay. [1..50 ms]
+    std::string applicationId;
+};
+
+/// Reads /scenes, /startScene, /headless/frameTime, /headless/seconds, /store/flushIntervalMs and
+/// /applicationId; nullopt and `error` set when one is missing or out of range.
+std::optional<AppConfig> readAppConfig(const Settings& settings, const std::filesystem::path& assets,
+                                       std::string& error);
+
+}  // namespace tv

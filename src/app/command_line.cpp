@@ -1,0 +1,124 @@
+#include "app/command_line.h"
+
+#include <algorithm>
+#include <ostream>
+
+#include <CLI/CLI.hpp>
+
+#include "app/number_text.h"
+#include "platform/device/system_info.h"
+#include "platform/loop/engine.h"
+
+namespace tv {
+
+namespace {
+
+// Checks run while CLI11 parses, so that a bad value is reported like any other parse error;
+// each returns what is wrong, or nothing.
+using Check = std::function<std::string(const std::string&)>;
+
+CLI::Validator validator(Check check) {
+    return CLI::Validator([check](std::string& value) { return check(value); }, "", "");
+}
+
+std::string checkScene(const std::string& v) {
+    if (v.empty()) return "expected a scene index or a scene file, got nothing";
+    int index = 0;
+    if (parseInt(v, index) && index < 0) return "a scene index is 0 or more, got '" + v + "'";
+    return "";
+}
+
+std::string checkSeconds(const std::string& v) {
+    double s = 0;
+    if (!parseDouble(v, s) || s < 0) return "expected a number of seconds, 0 or more, got '" + v + "'";
+    return "";
+}
+
+float longestFrame() { return EngineDef{}.maxDeltaTime; }
+
+std::string checkFrameTime(const std::string& v) {
+    float dt = 0;
+    if (!parseFloat(v, dt) || dt <= 0 || dt > longestFrame())
+        return "expected a frame time in seconds, above 0 and at most " + formatFloat(longestFrame()) +
+               ", got '" + v + "'";
+    return "";
+}
+
+std::string checkSeed(const std::string& v) {
+    uint64_t seed = 0;
+    if (!parseUint64(v, seed)) return "expected a whole number from 0 to 18446744073709551615, got '" + v + "'";
+    return "";
+}
+
+std::string checkLanguage(const std::string& v) {
+    if (SystemInfo::languageOfLocale(v).empty())
+        return "expected a two-letter language code such as ru, uk or en, got '" + v + "'";
+    return "";
+}
+
+std::string checkPath(const std::string& v) { return v.empty() ? "expected a file name, got nothing" : ""; }
+
+// The values passed their checks, so the conversions below cannot fail.
+SceneChoice sceneChoice(const std::string& v) {
+    SceneChoice c;
+    int index = 0;
+    if (parseInt(v, index)) c.index = index;
+    else c.file = v;
+    return c;
+}
+
+}  // namespace
+
+CommandLineResult parseCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    CLI::App app{"TORVIK SIMULATOR (Симулятор Торвика): drive a classic sedan around an open city.\n"
+                 "Until the window exists every run is headless; without --headless a short account of\n"
+                 "the run is printed at the end.",
+                 "torvik"};
+    app.set_version_flag("--version", std::string("torvik ") + TORVIK_VERSION, "Print the version and exit");
+
+    CommandLine cl;
+    std::string scene, seconds, frameTime, seed, save, language, settings, script, dump;
+    app.add_flag("--headless", cl.headless, "Run without a window: fixed frame time, no waiting");
+    auto* sceneOpt = app.add_option("--scene", scene, "Scene to start: an index into the settings' scene list, or a scene file")
+                         ->type_name("INDEX|FILE")->check(validator(checkScene));
+    auto* secondsOpt = app.add_option("--seconds", seconds, "Length of the run in game seconds (default from the settings: 30)")
+                           ->type_name("S")->check(validator(checkSeconds));
+    auto* dtOpt = app.add_option("--dt", frameTime, "Frame time of the headless loop in seconds (default 1/60)")
+                      ->type_name("S")->check(validator(checkFrameTime));
+    auto* seedOpt = app.add_option("--seed", seed, "Seed of the random source (default 1)")
+                        ->type_name("N")->check(validator(checkSeed));
+    auto* saveOpt = app.add_option("--save", save, "Save file (default $XDG_DATA_HOME/torvik/save.db)")
+                        ->type_name("PATH")->check(validator(checkPath));
+    auto* langOpt = app.add_option("--lang", language, "System language the game sees: ru, uk, en, ... (default from LC_ALL, LC_MESSAGES, LANG)")
+                        ->type_name("CODE")->check(validator(checkLanguage));
+    auto* settingsOpt = app.add_option("--settings", settings, "Settings file laid over the defaults and the user's settings")
+                            ->type_name("FILE")->check(validator(checkPath));
+    auto* scriptOpt = app.add_option("--script", script, "Timed script of actions to follow (see README)")
+                          ->type_name("FILE")->check(validator(checkPath));
+    auto* dumpOpt = app.add_option("--dump", dump, "Write a state dump (JSON) here at the end of the run")
+                        ->type_name("FILE")->check(validator(checkPath));
+
+    // CLI11 takes the arguments last first.
+    std::vector<std::string> reversed(args.rbegin(), args.rend());
+    try {
+        app.parse(reversed);
+    } catch (const CLI::ParseError& e) {
+        const int code = app.exit(e, out, err);
+        return {std::nullopt, code == 0 ? 0 : kExitBadInput};
+    }
+
+    if (*sceneOpt) cl.scene = sceneChoice(scene);
+    double s = 0;
+    if (*secondsOpt && parseDouble(seconds, s)) cl.seconds = s;
+    float dt = 0;
+    if (*dtOpt && parseFloat(frameTime, dt)) cl.frameTime = dt;
+    if (*seedOpt) parseUint64(seed, cl.seed);
+    if (*saveOpt) cl.savePath = save;
+    if (*langOpt) cl.language = SystemInfo::languageOfLocale(language);
+    if (*settingsOpt) cl.settingsFile = settings;
+    if (*scriptOpt) cl.scriptFile = script;
+    if (*dumpOpt) cl.dumpFile = dump;
+    return {std::move(cl), 0};
+}
+
+}  // namespace tv

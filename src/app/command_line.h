@@ -1,0 +1,44 @@
+#pragma once
+// The torvik command line.
+#include <cstdint>
+#include <filesystem>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tv {
+
+/// Which scene to start: an index into the settings' scene list, or a file.
+struct SceneChoice {
+    std::optional<int> index;
+    std::filesystem::path file;
+};
+
+struct CommandLine {
+    bool headless = false;
+    std::optional<SceneChoice> scene;   ///< Unset: the settings' start scene.
+    std::optional<double> seconds;      ///< Length of the run. [s, >= 0] Unset: the settings'.
+    std::optional<float> frameTime;     ///< Headless frame time. [s, > 0, <= the longest frame]
+    uint64_t seed = 1;
+    std::optional<std::filesystem::path> savePath;
+    std::optional<std::string> language;  ///< Two-letter code, lower case.
+    std::optional<std::filesystem::path> settingsFile;
+    std::optional<std::filesystem::path> scriptFile;
+    std::optional<std::filesystem::path> dumpFile;
+};
+
+/// Exit code for a command line, settings file, script or scene the game cannot use.
+constexpr int kExitBadInput = 2;
+
+struct CommandLineResult {
+    /// Set when the game should run; otherwise the program ends with `exitCode` (help, version
+    /// and errors have been printed).
+    std::optional<CommandLine> options;
+    int exitCode = 0;
+};
+
+/// `args` are the arguments after the program name.
+CommandLineResult parseCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+}  // namespace tv

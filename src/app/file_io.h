@@ -1,0 +1,16 @@
+#pragma once
+// Whole-file reads and atomic writes with messages fit to show the player.
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace tv {
+
+/// False and `error` set (no such file, a folder, unreadable) when the file cannot be read.
+bool readTextFile(const std::filesystem::path& file, std::string& text, std::string& error);
+
+/// Writes a temporary file next to `file` and renames it over `file`, so a reader sees the old
+/// content or the new one and never a half-written file.
+bool writeFileAtomically(const std::filesystem::path& file, std::string_view text, std::string& error);
+
+}  // namespace tv

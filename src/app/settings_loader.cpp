@@ -1,0 +1,81 @@
+#include "app/settings_loader.h"
+
+#include <cstdlib>
+
+#include "app/file_io.h"
+#include "platform/base/log.h"
+
+namespace tv {
+
+namespace {
+
+// nlohmann's messages start with an id the player has no use for.
+std::string parseMessage(const nlohmann::json::parse_error& e) {
+    std::string m = e.what();
+    const size_t close = m.find("] ");
+    return close == std::string::npos ? m : m.substr(close + 2);
+}
+
+/// Lays one file over `settings`; what is wrong with the file otherwise. The defaults are laid
+/// over nothing, so only the files after them can bring keys the game does not know.
+std::string layFile(Settings& settings, const std::filesystem::path& file, const SettingsCheck& check, Log* newKeyLog) {
+    std::string text, error;
+    if (!readTextFile(file, text, error)) return error;
+    nlohmann::json patch;
+    try {
+        // Settings files are written by hand: comments are allowed.
+        patch = nlohmann::json::parse(text, nullptr, true, true);
+    } catch (const nlohmann::json::parse_error& e) {
+        return "is not valid JSON: " + parseMessage(e);
+    }
+    std::vector<std::string> newKeys;
+    error = settings.checkOverride(patch, &newKeys);
+    if (!error.empty()) return error;
+    Settings next = settings;
+    next.merge(patch);
+    error = check(next);
+    if (!error.empty()) return error;
+    // A misspelt key would otherwise be dropped without a word.
+    if (newKeyLog)
+        for (const auto& key : newKeys) newKeyLog->info("settings: " + file.string() + ": '" + key + "' is not a known setting");
+    settings = std::move(next);
+    return "";
+}
+
+}  // namespace
+
+std::filesystem::path defaultUserSettingsPath() {
+    const char* xdg = std::getenv("XDG_CONFIG_HOME");
+    // An XDG variable that is not absolute is to be ignored.
+    if (xdg && *xdg == '/') return std::filesystem::path(xdg) / "torvik" / "settings.json";
+    const char* home = std::getenv("HOME");
+    return std::filesystem::path(home && *home ? home : ".") / ".config" / "torvik" / "settings.json";
+}
+
+SettingsLoadResult loadSettings(const SettingsFiles& files, Log& log, const SettingsCheck& check) {
+    SettingsLoadResult result;
+    Settings settings;
+    std::string error = layFile(settings, files.defaults, check, nullptr);
+    if (!error.empty()) {
+        result.error = "settings: " + files.defaults.string() + ": " + error;
+        return result;
+    }
+    std::error_code ec;
+    if (!files.user.empty() && std::filesystem::exists(files.user, ec)) {
+        error = layFile(settings, files.user, check, &log);
+        if (!error.empty())
+            log.error("settings: " + files.user.string() + ": " + error +
+                      "; the file is left as it is and its settings are not used");
+    }
+    if (files.extra) {
+        error = layFile(settings, *files.extra, check, &log);
+        if (!error.empty()) {
+            result.error = "settings: " + files.extra->string() + ": " + error;
+            return result;
+        }
+    }
+    result.settings = std::move(settings);
+    return result;
+}
+
+}  // namespace tv

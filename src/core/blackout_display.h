@@ -1,0 +1,18 @@
+#pragma once
+// On a full-screen black image: fades the scene in from black at its start, then removes itself.
+#include "platform/scene/component_registry.h"
+#include "platform/ui/image.h"
+
+namespace tv {
+
+class blackout_display : public Component {
+public:
+    Image* _guiTexture = nullptr;
+    float globaltime = 0;
+
+    void start() override;
+    void update() override;
+    static void describe(ComponentSchema<blackout_display>& s);
+};
+
+}  // namespace tv

@@ -1,0 +1,11 @@
+#include "core/car_noexit_collider_controll.h"
+
+namespace tv {
+
+void Car_noexit_collider_controll::describe(ComponentSchema<Car_noexit_collider_controll>& s) {
+    s.shared("outcat_possible", &outcat_possible);
+}
+
+TV_REGISTER_COMPONENT(Car_noexit_collider_controll)
+
+}  // namespace tv

@@ -1,0 +1,42 @@
+#pragma once
+// On the player character: notices the zones around the car (the driver's handle, the five
+// openable parts) and the sea, shows the get-in button at the handle, tells GameControl which
+// part the player stands at, and runs the package's getting-in and getting-out sequence.
+#include "platform/audio/audio_source.h"
+#include "platform/scene/component_registry.h"
+
+namespace tv {
+
+class CarDescription;
+class CarEntrySequence;
+class ThirdPersonUserControl;
+class VehicleController;
+
+class DriveVehicle : public Component {
+public:
+    /// Played while the character is in a sea zone.
+    AudioSource* _seazone_track = nullptr;
+
+    // The car being entered or driven.
+    GameObject* car = nullptr;
+    VehicleController* carController = nullptr;
+    GameObject* doorHandle = nullptr;
+    GameObject* door = nullptr;
+    GameObject* seatPoint = nullptr;
+
+    void awake() override;
+    void update() override;
+    void onTriggerEnter(Collider& other) override;
+    void onTriggerStay(Collider& other) override;
+    void onTriggerExit(Collider& other) override;
+    static void describe(ComponentSchema<DriveVehicle>& s);
+
+private:
+    void atHandle(Collider& zone);
+    void feedWalking();
+
+    CarEntrySequence* sequence_ = nullptr;
+    ThirdPersonUserControl* walking_ = nullptr;
+};
+
+}  // namespace tv

@@ -1,0 +1,40 @@
+#pragma once
+// On the car: once unlocked, the nitro button gives a timed boost of three times the engine
+// power and 1.3 times the speed limit, followed by a recharge.
+#include "platform/audio/audio_source.h"
+#include "platform/scene/component_registry.h"
+
+namespace tv {
+
+class Nitro : public Component {
+public:
+    /// Nitro is available; shared for the run.
+    static inline bool nitro_unlocked = false;
+
+    bool nitro = false;
+    float nitro_timer = 0;
+    float nitro_maxtimer = 5;          ///< Seconds of boost. [> 0.5]
+    float nitro_reload_curtimer = 0;
+    float nitro_reload_maxtimer = 10;  ///< Seconds of recharge. [> 0.5]
+    float carPowerSaveFloat = 0;
+    float carSpeedSaveFloat = 0;
+    GameObject* nitro_button = nullptr;
+    GameObject* nitro_panel = nullptr;
+    GameObject* nitro_panel_line = nullptr;
+    GameObject* nitro_effect_1 = nullptr;
+    GameObject* nitro_effect_2 = nullptr;
+    AudioSource* nitro_sound = nullptr;
+
+    void Nitro_begin();
+
+    void start() override;
+    void update() override;
+    static void resetShared() { nitro_unlocked = false; }
+    static void describe(ComponentSchema<Nitro>& s);
+
+private:
+    void setEffects(bool on);
+    void setBar(float fraction);
+};
+
+}  // namespace tv

@@ -1,0 +1,29 @@
+#pragma once
+// Turns the player's stick or keys into the character's movement, relative to the camera's view.
+#include <string>
+
+#include "platform/scene/component_registry.h"
+
+namespace tv {
+
+class ThirdPersonCharacter;
+
+class ThirdPersonUserControl : public Component {
+public:
+    std::string horizontalAxis = "Horizontal";
+    std::string verticalAxis = "Vertical";
+    std::string jumpKey = "Jump";
+    std::string crouchKey = "C";
+    /// Movement is relative to this camera; "Main Camera" when not set.
+    GameObject* camera = nullptr;
+    /// A jump asked for by on-screen controls; taken at the next frame.
+    bool jumpRequested = false;
+
+    void update() override;
+    static void describe(ComponentSchema<ThirdPersonUserControl>& s);
+
+private:
+    ThirdPersonCharacter* character_ = nullptr;
+};
+
+}  // namespace tv

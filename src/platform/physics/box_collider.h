@@ -1,0 +1,14 @@
+#pragma once
+#include "platform/physics/collider.h"
+
+namespace tv {
+
+class BoxCollider : public Collider {
+public:
+    Vec3 size{1, 1, 1};  ///< Edge lengths before the object's scale. [m, each > 0]
+
+    std::unique_ptr<btCollisionShape> makeShape(const Vec3& scale) const override;
+    static void describe(ComponentSchema<BoxCollider>& s);
+};
+
+}  // namespace tv

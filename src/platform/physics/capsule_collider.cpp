@@ -1,0 +1,30 @@
+#include "platform/physics/capsule_collider.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/base/log.h"
+#include "platform/physics/bullet_convert.h"
+#include "platform/scene/game_object.h"
+
+namespace tv {
+
+std::unique_ptr<btCollisionShape> CapsuleCollider::makeShape(const Vec3& scale) const {
+    const float r = radius * std::max(std::abs(scale.x), std::abs(scale.z));
+    const float h = height * std::abs(scale.y);
+    if (r <= 0 || h <= 0) {
+        log().error("CapsuleCollider on '" + gameObject().path() + "': radius and height must be above 0");
+        return nullptr;
+    }
+    // Bullet's height is the straight part between the caps.
+    return std::make_unique<btCapsuleShape>(r, std::max(0.0f, h - 2 * r));
+}
+
+void CapsuleCollider::describe(ComponentSchema<CapsuleCollider>& s) {
+    describeCollider(s);
+    s.field("radius", &CapsuleCollider::radius).field("height", &CapsuleCollider::height);
+}
+
+TV_REGISTER_COMPONENT(CapsuleCollider)
+
+}  // namespace tv

@@ -1,0 +1,153 @@
+#pragma once
+// The physics kind: a Bullet world per loaded scene, fed by the collider and body components.
+// Made for every Engine and found by components as scene().services().get<PhysicsWorld>().
+//
+// One fixed step: take scripted moves (teleports, kinematic and static objects that moved),
+// let listeners act (vehicles, characters), step Bullet by exactly dt, write dynamic bodies back
+// to their objects, then send trigger and collision reports.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "platform/loop/engine.h"
+#include "platform/physics/collision.h"
+#include "platform/physics/contact_tracker.h"
+#include "platform/physics/physics_types.h"
+
+class btDiscreteDynamicsWorld;
+class btRigidBody;
+class btCollisionObject;
+class btDefaultCollisionConfiguration;
+class btCollisionDispatcher;
+class btBroadphaseInterface;
+class btSequentialImpulseConstraintSolver;
+struct btOverlapFilterCallback;
+
+namespace tv {
+
+class Collider;
+class Rigidbody;
+struct PhysicsRecord;
+
+struct PhysicsWorldDef {
+    Vec3 gravity{0, -9.81f, 0};  ///< m/s².
+    /// A contact closer than this counts as touching for the reports. [m, >= 0]
+    float touchDistance = 0.01f;
+};
+
+class PhysicsWorld : public EngineSystem, public SceneObserver {
+public:
+    explicit PhysicsWorld(Engine& engine, PhysicsWorldDef def = {});
+    ~PhysicsWorld() override;
+
+    void sceneLoaded(Scene& scene) override;
+    void sceneUnloading(Scene& scene) override;
+    void fixedStep(Scene& scene, float dt) override;
+    void lateFrame(Scene& scene) override;
+    void componentRemoved(Component& c) override;
+
+    Vec3 gravity() const { return def_.gravity; }
+    void setLayerCollision(int a, int b, bool collide);
+    bool layersCollide(int a, int b) const;
+
+    /// Closest hit along the ray within maxDistance metres; direction need not be normalised.
+    bool raycast(const Vec3& origin, const Vec3& direction, float maxDistance, RaycastHit& hit,
+                 const RaycastQuery& query = {});
+
+    Vec3 velocity(const Rigidbody& rb) const;
+    void setVelocity(const Rigidbody& rb, const Vec3& v);
+    Vec3 angularVelocity(const Rigidbody& rb) const;
+    void setAngularVelocity(const Rigidbody& rb, const Vec3& w);
+    void addForce(const Rigidbody& rb, const Vec3& force);
+    void addImpulse(const Rigidbody& rb, const Vec3& impulse);
+    /// Puts a body and its object at a pose at once (characters turning, stepping up a kerb).
+    void moveBody(const Rigidbody& rb, const Vec3& position, const Quat& rotation);
+    /// Pose blended between the last two steps for a body's object; the object's own pose otherwise.
+    Vec3 interpolatedPosition(const GameObject& o) const;
+    Quat interpolatedRotation(const GameObject& o) const;
+    /// How far the frame is past the last physics step, 0..1.
+    float interpolationAlpha() const;
+    uint64_t stepCount() const { return steps_; }
+
+    void addStepListener(PhysicsStepListener* l);
+    void removeStepListener(PhysicsStepListener* l);
+
+    // Called by the components.
+    void colliderAdded(Collider& c);
+    void colliderRemoved(Collider& c);
+    void bodyAdded(Rigidbody& rb);
+    void bodyRemoved(Rigidbody& rb);
+    void bodySettingsChanged(Rigidbody& rb);
+
+    // For the vehicle and character code of the platform.
+    btDiscreteDynamicsWorld* bulletWorld() { return world_.get(); }
+    /// The body's Bullet object after pending additions are applied; null when it has none.
+    btRigidBody* bulletBody(const Rigidbody& rb);
+    /// Applies pending additions of colliders and bodies now.
+    void syncStructure();
+    struct RayResult {
+        Vec3 point{0};
+        Vec3 normal{0, 1, 0};
+        float fraction = 0;  ///< 0 at `from`, 1 at `to`.
+        int childIndex = -1;
+    };
+    /// The filtered ray of raycast(), for the wheels' own raycaster; the Bullet object hit or null.
+    const btCollisionObject* rayTest(const Vec3& from, const Vec3& to, const RaycastQuery& query, RayResult& out);
+    /// Whether a ray from the platform's own code should see this Bullet object.
+    bool rayAccepts(const btCollisionObject& o, const RaycastQuery& q) const;
+    Collider* colliderOf(const btCollisionObject& o, int childIndex) const;
+
+private:
+    friend struct PhysicsOverlapFilter;
+    bool pairAllowed(const PhysicsRecord& a, const PhysicsRecord& b) const;
+    void createBulletWorld();
+    void destroyBulletWorld();
+    PhysicsRecord* recordOfBody(const Rigidbody& rb) const;
+    Rigidbody* ownerBody(const Collider& c) const;
+    void createBodyRecord(Rigidbody& rb);
+    void rebuildBody(PhysicsRecord& r, const Collider* exclude = nullptr);
+    void applyBodySettings(PhysicsRecord& r);
+    void placeCollider(Collider& c);
+    void createColliderRecord(Collider& c, Rigidbody* owner);
+    void destroyRecord(PhysicsRecord* r);
+    void unplaceCollider(Collider& c);
+    void collectColliders(GameObject& o, const GameObject& bodyObject, std::vector<Collider*>& out) const;
+    void takeScriptedMoves();
+    void writeBackBodies();
+    void collectTouching(std::vector<ContactPair>& out) const;
+    void deliver(const std::vector<ContactTracker::Event>& events);
+    void deliverSide(Collider& self, Collider& other, ContactTracker::Phase phase, bool trigger,
+                     const ContactPair& pair, bool selfIsA);
+    void updateAabbsIfStale();
+
+    Engine& engine_;
+    PhysicsWorldDef def_;
+    Scene* scene_ = nullptr;
+    std::unique_ptr<btDefaultCollisionConfiguration> config_;
+    std::unique_ptr<btCollisionDispatcher> dispatcher_;
+    std::unique_ptr<btBroadphaseInterface> broadphase_;
+    std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
+    std::unique_ptr<btOverlapFilterCallback> filter_;
+    std::unique_ptr<btDiscreteDynamicsWorld> world_;
+
+    std::vector<std::unique_ptr<PhysicsRecord>> records_;
+    std::unordered_map<const Component*, PhysicsRecord*> byComponent_;  // bodies, static and trigger colliders
+    std::unordered_map<const Collider*, PhysicsRecord*> partOf_;        // colliders inside a body
+    std::unordered_map<const GameObject*, PhysicsRecord*> bodyByObject_;
+    std::unordered_set<const Collider*> colliders_;   // enabled colliders
+    std::unordered_set<const Rigidbody*> bodies_;     // enabled bodies
+    std::vector<Collider*> pendingColliders_;
+    std::vector<Rigidbody*> pendingBodies_;
+    std::vector<PhysicsStepListener*> listeners_;
+    ContactTracker contacts_;
+    std::array<uint32_t, kLayerCount> layerMasks_;
+    double accumulator_ = 0;  // mirrors the engine's, for the drawing blend
+    float lastDt_ = 0.02f;
+    uint64_t steps_ = 0;
+    bool aabbsStale_ = false;
+};
+
+}  // namespace tv

@@ -1,0 +1,15 @@
+#include "platform/scene/destroy_after.h"
+
+#include "platform/scene/game_object.h"
+
+namespace tv {
+
+void DestroyAfter::awake() {
+    invoke([this] { destroy(&gameObject()); }, seconds);
+}
+
+void DestroyAfter::describe(ComponentSchema<DestroyAfter>& s) { s.field("seconds", &DestroyAfter::seconds); }
+
+TV_REGISTER_COMPONENT(DestroyAfter)
+
+}  // namespace tv

@@ -1,0 +1,29 @@
+#include "platform/vehicles/car_description.h"
+
+#include "platform/base/log.h"
+#include "platform/scene/game_object.h"
+
+namespace tv {
+
+void CarDescription::awake() {
+    live().insert(this);
+    const std::pair<const char*, GameObject*> required[] = {{"handle", handle}, {"door", door}, {"seat", seat}};
+    for (const auto& [field, object] : required) {
+        if (!object) {
+            log().error("CarDescription on '" + gameObject().path() + "': field '" + field +
+                        "' is not set; the car cannot be entered");
+        }
+    }
+    if (door) doorClosed_ = door->localRotation();
+}
+
+void CarDescription::describe(ComponentSchema<CarDescription>& s) {
+    s.field("handle", &CarDescription::handle)
+        .field("door", &CarDescription::door)
+        .field("seat", &CarDescription::seat)
+        .field("doorOpenEuler", &CarDescription::doorOpenEuler);
+}
+
+TV_REGISTER_COMPONENT(CarDescription)
+
+}  // namespace tv

@@ -1,0 +1,59 @@
+#pragma once
+// An engine with an empty scene, stepped at 60 frames per second; shared by the physics and
+// control tests.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "platform/base/log.h"
+#include "platform/base/random.h"
+#include "platform/input/input.h"
+#include "platform/loop/engine.h"
+#include "platform/physics/box_collider.h"
+#include "platform/physics/physics_world.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/scene/component_registry.h"
+#include "platform/store/save_store.h"
+
+namespace tvtest {
+
+struct EngineTest : ::testing::Test {
+    tv::Log log;
+    tv::Random random{7};
+    tv::Input input;
+    std::unique_ptr<tv::SaveStore> store = tv::SaveStore::open({});
+    std::unique_ptr<tv::Engine> engine;
+    tv::Scene* scene = nullptr;
+    tv::PhysicsWorld* physics = nullptr;
+
+    void SetUp() override {
+        tv::ComponentRegistry::instance().resetAllShared();
+        log.setEcho(false);
+        engine = std::make_unique<tv::Engine>(tv::EngineDef{}, log, random, *store, input);
+        scene = &engine->loadEmptyScene("test");
+        physics = engine->system<tv::PhysicsWorld>();
+        ASSERT_NE(physics, nullptr);
+    }
+    void TearDown() override {
+        engine.reset();
+        tv::ComponentRegistry::instance().resetAllShared();
+    }
+    void frame(float dt = 1.0f / 60) { engine->frame(dt); }
+    void run(float seconds, float dt = 1.0f / 60) {
+        const int frames = static_cast<int>(seconds / dt + 0.5f);
+        for (int i = 0; i < frames; ++i) engine->frame(dt);
+    }
+    tv::GameObject* box(const std::string& name, const tv::Vec3& pos, const tv::Vec3& size, tv::GameObject* parent = nullptr) {
+        tv::GameObject* o = scene->createObject(name, parent);
+        o->setLocalPosition(pos);
+        o->addComponent<tv::BoxCollider>()->size = size;
+        return o;
+    }
+    tv::Rigidbody* body(tv::GameObject* o, float mass) {
+        auto* rb = o->addComponent<tv::Rigidbody>();
+        rb->setMass(mass);
+        return rb;
+    }
+};
+
+}  // namespace tvtest

@@ -1,0 +1,196 @@
+#include <gtest/gtest.h>
+
+#include "physics/engine_fixture.h"
+#include "platform/physics/collision.h"
+#include "platform/physics/sphere_collider.h"
+
+using namespace tv;
+
+namespace {
+
+/// Writes every trigger and collision report it hears.
+struct Listener : Component {
+    std::vector<std::string> events;
+    float lastOtherSpeed = -1;
+    std::string lastTag;
+    void onTriggerEnter(Collider& o) override { events.push_back("enter:" + o.gameObject().name()); }
+    void onTriggerStay(Collider& o) override { events.push_back("stay:" + o.gameObject().name()); }
+    void onTriggerExit(Collider& o) override { events.push_back("exit:" + o.gameObject().name()); }
+    void onCollisionEnter(const Collision& c) override {
+        events.push_back("hit:" + c.gameObject->name());
+        lastOtherSpeed = c.otherSpeed;
+        lastTag = c.tag;
+    }
+    void onCollisionExit(const Collision& c) override { events.push_back("unhit:" + c.gameObject->name()); }
+    size_t count(const std::string& e) const { return size_t(std::count(events.begin(), events.end(), e)); }
+};
+
+struct PhysicsWorldTest : tvtest::EngineTest {
+    GameObject* ground = nullptr;
+    void SetUp() override {
+        EngineTest::SetUp();
+        // Ground top at height 20, as in the city.
+        ground = box("Ground", {0, 19.5f, 0}, {200, 1, 200});
+    }
+    GameObject* trigger(const std::string& name, const Vec3& pos, const Vec3& size) {
+        GameObject* o = box(name, pos, size);
+        o->getComponent<BoxCollider>()->isTrigger = true;
+        return o;
+    }
+};
+
+TEST_F(PhysicsWorldTest, DynamicBoxFallsAndRestsOnTheGround) {
+    GameObject* crate = box("Crate", {0, 25, 0}, {1, 1, 1});
+    body(crate, 10);
+    run(3);
+    EXPECT_NEAR(crate->position().y, 20.5f, 0.02f);
+    EXPECT_LT(glm::length(crate->getComponent<Rigidbody>()->velocity()), 0.05f);
+}
+
+TEST_F(PhysicsWorldTest, TriggerReportsEnterStayEveryStepAndExitToBothSides) {
+    GameObject* zone = trigger("Zone", {0, 21, 0}, {2, 2, 2});
+    auto* zoneEars = zone->addComponent<Listener>();
+    GameObject* ball = scene->createObject("Ball");
+    ball->setLocalPosition({-5, 21, 0});
+    ball->addComponent<SphereCollider>()->radius = 0.25f;
+    auto* rb = body(ball, 1);
+    rb->useGravity = false;
+    auto* ballEars = ball->addComponent<Listener>();
+    frame();
+    rb->setVelocity({5, 0, 0});
+    run(2.5f);
+    EXPECT_EQ(zoneEars->count("enter:Ball"), 1u);
+    EXPECT_EQ(zoneEars->count("exit:Ball"), 1u);
+    EXPECT_EQ(ballEars->count("enter:Zone"), 1u);
+    EXPECT_EQ(ballEars->count("exit:Zone"), 1u);
+    // 2.5 m of zone and ball at 5 m/s: about 0.5 s, 25 steps at 0.02 s.
+    EXPECT_NEAR(double(zoneEars->count("stay:Ball")), 25.0, 3.0);
+    // Static zone and static ground never pair.
+    EXPECT_EQ(zoneEars->count("enter:Ground"), 0u);
+}
+
+TEST_F(PhysicsWorldTest, BodyThatGoesAwayInsideATriggerIsReportedAsLeaving) {
+    enum class Way { DestroyObject, DeactivateObject, DisableCollider, DeactivateParent };
+    for (Way way : {Way::DestroyObject, Way::DeactivateObject, Way::DisableCollider, Way::DeactivateParent}) {
+        SCOPED_TRACE(int(way));
+        GameObject* zone = trigger("Zone", {0, 21, 0}, {4, 4, 4});
+        auto* ears = zone->addComponent<Listener>();
+        GameObject* holder = scene->createObject("Holder");
+        GameObject* crate = box("Crate", {0, 21, 0}, {1, 1, 1}, holder);
+        body(crate, 1)->useGravity = false;
+        run(0.1f);
+        ASSERT_EQ(ears->count("enter:Crate"), 1u);
+        switch (way) {
+            case Way::DestroyObject: scene->destroy(crate); break;
+            case Way::DeactivateObject: crate->setActive(false); break;
+            case Way::DisableCollider: crate->getComponent<BoxCollider>()->setEnabled(false); break;
+            case Way::DeactivateParent: holder->setActive(false); break;
+        }
+        run(0.1f);
+        EXPECT_EQ(ears->count("exit:Crate"), 1u);
+        const size_t stays = ears->count("stay:Crate");
+        run(0.1f);
+        EXPECT_EQ(ears->count("stay:Crate"), stays);
+        scene->destroy(zone);
+        scene->destroy(holder);
+        frame();
+    }
+}
+
+TEST_F(PhysicsWorldTest, TriggerRidingOnABodyReportsToTheBodyButNotAboutItself) {
+    GameObject* car = box("Car", {0, 21, 0}, {2, 1, 4});
+    car->setTag("Vehicle");
+    body(car, 1000);
+    auto* carEars = car->addComponent<Listener>();
+    GameObject* doorZone = trigger("DoorZone", {-1.6f, 0, 0}, {1, 1, 1});
+    doorZone->setParent(car, false);
+    auto* zoneEars = doorZone->addComponent<Listener>();
+    box("Wall", {-1.8f, 21, 0}, {0.2f, 3, 3});
+    run(0.5f);
+    EXPECT_EQ(zoneEars->count("enter:Wall"), 1u);
+    EXPECT_EQ(carEars->count("enter:Wall"), 1u);
+    EXPECT_EQ(zoneEars->count("enter:Car"), 0u);
+    // The zone rides along with the car.
+    EXPECT_NEAR(doorZone->position().x, car->position().x - 1.6f, 1e-4f);
+}
+
+TEST_F(PhysicsWorldTest, CollisionTellsTheOtherTagAndSpeedBeforeImpact) {
+    GameObject* wall = box("Wall", {5, 21, 0}, {1, 3, 3});
+    auto* wallEars = wall->addComponent<Listener>();
+    GameObject* car = box("Car", {0, 21, 0}, {1, 1, 1});
+    car->setTag("Vehicle");
+    auto* rb = body(car, 100);
+    rb->useGravity = false;
+    frame();
+    rb->setVelocity({10, 0, 0});
+    run(1);
+    ASSERT_EQ(wallEars->count("hit:Car"), 1u);
+    EXPECT_EQ(wallEars->lastTag, "Vehicle");
+    EXPECT_NEAR(wallEars->lastOtherSpeed, 10.0f, 0.5f);
+}
+
+TEST_F(PhysicsWorldTest, MovingAnObjectFromAScriptMovesItsBodyAndKeepsItsVelocity) {
+    GameObject* crate = box("Crate", {0, 25, 0}, {1, 1, 1});
+    auto* rb = body(crate, 1);
+    rb->useGravity = false;
+    frame();
+    rb->setVelocity({0, 0, 3});
+    frame();
+    crate->setPosition({50, 30, 50});
+    frame();
+    EXPECT_NEAR(crate->position().x, 50, 1e-4);
+    EXPECT_NEAR(crate->position().y, 30, 1e-4);
+    EXPECT_GT(crate->position().z, 50);
+    EXPECT_NEAR(rb->velocity().z, 3, 1e-3);
+}
+
+TEST_F(PhysicsWorldTest, KinematicBodyFollowsItsObjectAndPushesOthers) {
+    GameObject* pusher = box("Pusher", {0, 21, 0}, {1, 2, 4});
+    auto* rb = body(pusher, 50);
+    rb->setKinematic(true);
+    GameObject* crate = box("Crate", {1.2f, 20.5f, 0}, {1, 1, 1});
+    body(crate, 1);
+    run(0.2f);
+    for (int i = 0; i < 60; ++i) {
+        pusher->setPosition(pusher->position() + Vec3(0.02f, 0, 0));
+        frame();
+    }
+    EXPECT_NEAR(pusher->position().x, 1.2f, 1e-4);
+    EXPECT_GT(crate->position().x, 1.6f);
+}
+
+TEST_F(PhysicsWorldTest, RaycastSkipsTriggersLayersAndTheIgnoredBody) {
+    trigger("Zone", {0, 22, 0}, {2, 2, 2});
+    GameObject* car = box("Car", {0, 25, 0}, {2, 1, 2});
+    body(car, 1)->setKinematic(true);
+    GameObject* plate = box("Plate", {0, 21, 0}, {2, 0.1f, 2});
+    plate->getComponent<BoxCollider>()->layer = 3;
+    frame();
+    struct Case {
+        RaycastQuery query;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {{kAllLayers, false, nullptr}, "Car"},
+        {{kAllLayers, false, car}, "Plate"},
+        {{kAllLayers, true, car}, "Zone"},
+        {{kAllLayers & ~(1u << 3), false, car}, "Ground"},
+    };
+    for (const Case& c : cases) {
+        RaycastHit hit;
+        ASSERT_TRUE(physics->raycast({0, 30, 0}, {0, -1, 0}, 50, hit, c.query));
+        EXPECT_EQ(hit.gameObject->name(), c.expected);
+    }
+    RaycastHit hit;
+    ASSERT_TRUE(physics->raycast({0, 30, 0}, {0, -1, 0}, 50, hit, {kAllLayers, false, car}));
+    EXPECT_NEAR(hit.distance, 30 - 21.05f, 1e-3f);
+}
+
+TEST_F(PhysicsWorldTest, BrokenColliderDataIsLoggedAndSkipped) {
+    GameObject* bad = box("Bad", {0, 25, 0}, {0, 1, 1});
+    body(bad, 1);
+    run(0.1f);
+    EXPECT_TRUE(log.contains("BoxCollider on 'Bad': size must be above 0 on every axis"));
+}
+
+}  // namespace
