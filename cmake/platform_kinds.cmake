@@ -14,7 +14,7 @@ pkg_check_modules(TORVIK_OPENAL REQUIRED IMPORTED_TARGET openal)
 target_link_libraries(torvik_platform PRIVATE PkgConfig::TORVIK_SDL2 PkgConfig::TORVIK_SDL2_TTF
   PkgConfig::TORVIK_EPOXY PkgConfig::TORVIK_OPENAL)
 # The window smoke test and the render benchmark open an SDL window themselves.
-target_link_libraries(torvik_platform INTERFACE PkgConfig::TORVIK_SDL2 PkgConfig::TORVIK_EPOXY)
+target_link_libraries(torvik_platform INTERFACE PkgConfig::TORVIK_SDL2)
 
 # Desktop entry and icon.
 include(GNUInstallDirs)
