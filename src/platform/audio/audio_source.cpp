@@ -31,6 +31,8 @@ void AudioSource::describe(ComponentSchema<AudioSource>& s) {
         .field("maxDistance", &AudioSource::maxDistance)
         .field("clipLength", &AudioSource::clipLength)
         .field("playCount", &AudioSource::playCount)
+        .field("rolloff", &AudioSource::rolloff)
+        .field("pitch", &AudioSource::pitch)
         .op("Play", &AudioSource::play)
         .op("Stop", &AudioSource::stop);
 }

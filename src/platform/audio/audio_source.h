@@ -6,6 +6,8 @@
 
 namespace tv {
 
+enum class RolloffMode { Logarithmic = 0, Linear = 1 };
+
 class AudioSource : public Component {
 public:
     /// Name of a clip the game synthesises at start ("horn", "click", "coin", ...).
@@ -18,6 +20,9 @@ public:
     float maxDistance = 500;  ///< Metres beyond which it no longer fades.
     /// Seconds a one-shot play lasts; the audio system sets it from the clip when it loads.
     float clipLength = 1;
+    /// How the sound fades between min and max distance (see audio_math.h).
+    int rolloff = static_cast<int>(RolloffMode::Logarithmic);
+    float pitch = 1;          ///< Playback speed. [Limit: 0.1..3]
 
     void play();
     void stop();

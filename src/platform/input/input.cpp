@@ -34,6 +34,7 @@ void Input::setKey(std::string_view name, bool down) {
 }
 
 void Input::beginFrame() {
+    text_.clear();
     for (auto& [name, k] : keys_) {
         k.down = false;
         k.up = false;
@@ -52,6 +53,7 @@ void Input::clear() {
     axes_.clear();
     keys_.clear();
     touches_.clear();
+    text_.clear();
 }
 
 }  // namespace tv

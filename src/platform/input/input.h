@@ -29,6 +29,10 @@ public:
     bool getKeyUp(std::string_view name) const;
     void setKey(std::string_view name, bool down);
 
+    /// Text typed this frame (UTF-8), for input fields.
+    const std::string& textInput() const { return text_; }
+    void addTextInput(std::string_view utf8) { text_.append(utf8); }
+
     const std::vector<Touch>& touches() const { return touches_; }
     std::vector<Touch>& touches() { return touches_; }
     int touchCount() const { return static_cast<int>(touches_.size()); }
@@ -46,6 +50,7 @@ private:
     std::unordered_map<std::string, float> axes_;
     std::unordered_map<std::string, KeyState> keys_;
     std::vector<Touch> touches_;
+    std::string text_;
 };
 
 }  // namespace tv

@@ -10,7 +10,12 @@ namespace tv {
 
 struct Material {
     std::string name;
+    /// Colour with opacity; below 1 the material is drawn blended after the opaque ones.
     Color color{1, 1, 1, 1};
+    /// Drawn last, over everything, without depth (markers on the minimap).
+    bool overlay = false;
+    /// Ignores the sun and the ambient light (lamps, flames, markers).
+    bool unlit = false;
 };
 
 class MaterialLibrary {
@@ -19,6 +24,7 @@ public:
     Material& get(const std::string& name);
     const Material* find(const std::string& name) const;
     const std::map<std::string, Material>& all() const { return materials_; }
+    void clear() { materials_.clear(); }
 
 private:
     std::map<std::string, Material> materials_;

@@ -6,7 +6,8 @@ void MeshRenderer::describe(ComponentSchema<MeshRenderer>& s) {
     s.field("mesh", &MeshRenderer::mesh)
         .field("material", &MeshRenderer::material)
         .field("layer", &MeshRenderer::layer)
-        .field("castShadows", &MeshRenderer::castShadows);
+        .field("castShadows", &MeshRenderer::castShadows)
+        .field("isStatic", &MeshRenderer::isStatic);
 }
 
 TV_REGISTER_COMPONENT(MeshRenderer)

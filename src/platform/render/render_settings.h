@@ -1,5 +1,5 @@
 #pragma once
-// Scene-wide render state the game changes: ambient light and the quality level.
+// Scene-wide render state the game changes: ambient light, the quality level and the screen.
 #include "platform/base/math.h"
 
 namespace tv {
@@ -12,6 +12,12 @@ struct RenderSettings {
         ambientLight = {0.45f, 0.45f, 0.5f, 1};
         qualityLevel = 1;
     }
+};
+
+/// The drawable size in pixels; the window keeps it current, headless runs keep the default.
+struct Screen {
+    static inline int width = 1280;
+    static inline int height = 720;
 };
 
 }  // namespace tv

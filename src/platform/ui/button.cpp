@@ -9,12 +9,21 @@ void Button::click() {
 }
 
 void Button::press() {
-    if (interactable && isActiveAndEnabled()) onPress.invoke();
+    if (!interactable || !isActiveAndEnabled()) return;
+    pressed_ = true;
+    onPress.invoke();
 }
 
 void Button::release() {
     // A release always goes through so a held control never sticks.
-    if (interactable) onRelease.invoke();
+    const bool was = pressed_;
+    pressed_ = false;
+    if (interactable || was) onRelease.invoke();
+}
+
+void Button::onDisable() {
+    // Hiding the driving panel while the throttle is held must let go of the throttle.
+    if (pressed_) release();
 }
 
 void Button::describe(ComponentSchema<Button>& s) {

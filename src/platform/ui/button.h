@@ -15,8 +15,14 @@ public:
     void click();
     void press();
     void release();
+    /// Held down by a pointer right now (drawn darker).
+    bool isPressed() const { return pressed_; }
 
+    void onDisable() override;
     static void describe(ComponentSchema<Button>& s);
+
+private:
+    bool pressed_ = false;
 };
 
 }  // namespace tv

@@ -3,7 +3,11 @@
 namespace tv {
 
 void Image::describe(ComponentSchema<Image>& s) {
-    s.field("color", &Image::color).field("icon", &Image::icon).field("fillAmount", &Image::fillAmount);
+    s.field("color", &Image::color)
+        .field("icon", &Image::icon)
+        .field("fillAmount", &Image::fillAmount)
+        .field("cornerRadius", &Image::cornerRadius)
+        .field("cameraPicture", &Image::cameraPicture);
 }
 
 TV_REGISTER_COMPONENT(Image)

@@ -6,7 +6,8 @@ void Text::describe(ComponentSchema<Text>& s) {
     s.field("text", &Text::text)
         .field("fontSize", &Text::fontSize)
         .field("color", &Text::color)
-        .field("alignment", &Text::alignment);
+        .field("alignment", &Text::alignment)
+        .field("bold", &Text::bold);
 }
 
 TV_REGISTER_COMPONENT(Text)

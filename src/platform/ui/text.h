@@ -14,6 +14,7 @@ public:
     int fontSize = 24;  ///< Pixels at the reference resolution. [Limit: > 0]
     Color color{1, 1, 1, 1};
     int alignment = static_cast<int>(TextAlign::Center);
+    bool bold = false;
 
     static void describe(ComponentSchema<Text>& s);
 };

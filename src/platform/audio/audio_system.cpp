@@ -1,0 +1,167 @@
+#include "platform/audio/audio_system.h"
+
+#include <algorithm>
+
+#include <AL/al.h>
+#include <AL/alc.h>
+
+#include "platform/audio/audio_listener.h"
+#include "platform/audio/audio_math.h"
+#include "platform/audio/audio_source.h"
+#include "platform/audio/clip_library.h"
+#include "platform/base/log.h"
+#include "platform/render/camera.h"
+#include "platform/scene/game_object.h"
+
+namespace tv {
+
+AudioSystem::AudioSystem(Engine& engine) : engine_(engine) {
+    // Synthesising up front keeps the first horn from stalling a frame.
+    for (const std::string& n : ClipLibrary::names()) ClipLibrary::instance().find(n);
+    openDevice();
+}
+
+AudioSystem::~AudioSystem() {
+    if (scene_) scene_->removeObserver(this);
+    for (auto& [s, v] : voices_) alDeleteSources(1, &v.source);
+    for (auto& [n, b] : buffers_) alDeleteBuffers(1, &b);
+    if (context_) {
+        alcMakeContextCurrent(nullptr);
+        alcDestroyContext(context_);
+    }
+    if (device_) alcCloseDevice(device_);
+}
+
+void AudioSystem::openDevice() {
+    device_ = alcOpenDevice(nullptr);
+    if (!device_) {
+        engine_.log().info("audio: no output device, the game plays silently");
+        return;
+    }
+    context_ = alcCreateContext(device_, nullptr);
+    if (!context_ || !alcMakeContextCurrent(context_)) {
+        engine_.log().info("audio: the output device refused a context, the game plays silently");
+        if (context_) alcDestroyContext(context_);
+        context_ = nullptr;
+        alcCloseDevice(device_);
+        device_ = nullptr;
+        return;
+    }
+    // Loudness is computed by audio_math; OpenAL only pans.
+    alDistanceModel(AL_NONE);
+}
+
+unsigned AudioSystem::bufferFor(const std::string& name) {
+    auto it = buffers_.find(name);
+    if (it != buffers_.end()) return it->second;
+    const AudioClip* clip = ClipLibrary::instance().find(name);
+    if (!clip) {
+        if (reportedMissing_.insert(name).second) engine_.log().error("audio: no clip named '" + name + "'");
+        return buffers_[name] = 0;
+    }
+    ALuint b = 0;
+    alGenBuffers(1, &b);
+    alBufferData(b, AL_FORMAT_MONO16, clip->samples.data(), static_cast<ALsizei>(clip->samples.size() * sizeof(int16_t)),
+                 clip->sampleRate);
+    return buffers_[name] = b;
+}
+
+void AudioSystem::sceneLoaded(Scene& scene) {
+    scene_ = &scene;
+    scene.addObserver(this);
+    for (Component* c : scene.components()) {
+        if (c && !c->isDestroyed()) componentAdded(*c);
+    }
+}
+
+void AudioSystem::sceneUnloading(Scene& scene) {
+    scene.removeObserver(this);
+    std::vector<AudioSource*> all;
+    for (auto& [s, v] : voices_) all.push_back(s);
+    for (AudioSource* s : all) release(s);
+    scene_ = nullptr;
+}
+
+void AudioSystem::componentAdded(Component& c) {
+    auto* s = dynamic_cast<AudioSource*>(&c);
+    if (!s) return;
+    // One-shots last as long as their clip, with or without a device.
+    if (const AudioClip* clip = ClipLibrary::instance().find(s->clip)) s->clipLength = clip->seconds();
+    Voice v;
+    if (device_) alGenSources(1, &v.source);
+    voices_[s] = v;
+}
+
+void AudioSystem::componentRemoved(Component& c) {
+    if (auto* s = dynamic_cast<AudioSource*>(&c)) release(s);
+}
+
+void AudioSystem::release(AudioSource* s) {
+    auto it = voices_.find(s);
+    if (it == voices_.end()) return;
+    if (it->second.source) {
+        alSourceStop(it->second.source);
+        alDeleteSources(1, &it->second.source);
+    }
+    voices_.erase(it);
+}
+
+void AudioSystem::sync(AudioSource& s, Voice& v, const Vec3& lp, const Quat& lr) {
+    ALint state = AL_STOPPED;
+    alGetSourcei(v.source, AL_SOURCE_STATE, &state);
+    if (s.playCount != v.playCount) {
+        v.playCount = s.playCount;
+        const unsigned buffer = bufferFor(s.clip);
+        alSourceStop(v.source);
+        if (buffer && s.isPlaying()) {
+            alSourcei(v.source, AL_BUFFER, static_cast<ALint>(buffer));
+            alSourcei(v.source, AL_LOOPING, s.loop ? AL_TRUE : AL_FALSE);
+            alSourcePlay(v.source);
+            state = AL_PLAYING;
+        }
+    } else if ((state == AL_PLAYING || state == AL_PAUSED) && !s.isPlaying()) {
+        alSourceStop(v.source);
+        state = AL_STOPPED;
+    }
+    if (state == AL_STOPPED || state == AL_INITIAL) return;
+    // The pause menu stops game time; sounds wait with it.
+    const bool pause = AudioListener::pause || !s.isActiveAndEnabled();
+    if (pause && state == AL_PLAYING) alSourcePause(v.source);
+    if (!pause && state == AL_PAUSED) alSourcePlay(v.source);
+    const Vec3 pos = s.gameObject().position();
+    const SpatialParams p{s.volume, s.spatialBlend, s.minDistance, s.maxDistance, s.rolloff};
+    alSourcef(v.source, AL_GAIN, sourceGain(p, glm::length(pos - lp), AudioListener::volume));
+    alSourcef(v.source, AL_PITCH, std::clamp(s.pitch, 0.1f, 3.0f));
+    alSourcei(v.source, AL_SOURCE_RELATIVE, AL_TRUE);
+    // OpenAL's frame looks down -Z; ours looks down +Z.
+    const Vec3 pan = panPosition(pos, lp, lr, s.spatialBlend);
+    alSource3f(v.source, AL_POSITION, pan.x, pan.y, -pan.z);
+}
+
+void AudioSystem::lateFrame(Scene& scene) {
+    if (!device_ || &scene != scene_) return;
+    Vec3 lp(0);
+    Quat lr(1, 0, 0, 0);
+    if (auto* l = scene.findComponent<AudioListener>(); l && l->isActiveAndEnabled()) {
+        lp = l->gameObject().position();
+        lr = l->gameObject().rotation();
+    } else {
+        const Camera* best = nullptr;
+        for (Camera* c : scene.findComponents<Camera>()) {
+            if (!c->isActiveAndEnabled() || c->renderToTexture) continue;
+            if (!best || c->depth > best->depth) best = c;
+        }
+        if (best) {
+            lp = best->gameObject().position();
+            lr = best->gameObject().rotation();
+        }
+    }
+    alListenerf(AL_GAIN, 1.0f);
+    for (auto& [s, v] : voices_) {
+        if (v.source) sync(*s, v, lp, lr);
+    }
+}
+
+TV_REGISTER_SYSTEM(AudioSystem, true)
+
+}  // namespace tv

@@ -1,0 +1,33 @@
+#pragma once
+// A mesh described in scene data (a car body, a ramp): renderers use it by `meshName`.
+#include <string>
+#include <vector>
+
+#include "platform/scene/component_registry.h"
+
+namespace tv {
+
+class MeshShape : public Component {
+public:
+    std::string meshName;
+    std::vector<Vec3> vertices;
+    /// Index triples into `vertices`, clockwise seen from outside.
+    std::vector<int> triangles;
+
+    void awake() override;
+    static void describe(ComponentSchema<MeshShape>& s);
+};
+
+/// Sets a named material's colour and flags from scene data.
+class MaterialDefinition : public Component {
+public:
+    std::string materialName;
+    Color color{1, 1, 1, 1};
+    bool overlay = false;
+    bool unlit = false;
+
+    void awake() override;
+    static void describe(ComponentSchema<MaterialDefinition>& s);
+};
+
+}  // namespace tv

@@ -1,0 +1,123 @@
+#pragma once
+// Draws the scene in window mode: cameras by depth, static batches and single renderers with
+// shared materials, the sun with optional shadows, particles, render-to-texture cameras (the
+// minimap) and the interface. GL work starts once the window hands over its context.
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "platform/loop/engine.h"
+#include "platform/render/gpu_mesh.h"
+#include "platform/render/static_batches.h"
+#include "platform/ui/ui_draw_list.h"
+
+namespace tv {
+
+class Camera;
+class Light;
+class MeshRenderer;
+class ParticleSystem;
+class GlShader;
+class ShadowMap;
+class RenderTarget;
+class UiRenderer;
+class ParticleRenderer;
+class MaterialLibrary;
+class MeshLibrary;
+
+struct RenderStats {
+    int drawCalls = 0;
+    int batchesDrawn = 0;
+    int renderersDrawn = 0;
+    int staticBatches = 0;
+    int triangles = 0;
+};
+
+class RenderSystem : public EngineSystem, public SceneObserver {
+public:
+    explicit RenderSystem(Engine& engine);
+    ~RenderSystem() override;
+
+    /// Builds shaders and buffers in the current GL context; false with a message if the
+    /// driver lacks what is needed.
+    bool attachContext(std::string* error);
+    bool ready() const { return ready_; }
+    /// Frees every GL object; call while the context is still current.
+    void detachContext();
+    /// Drawable size in pixels.
+    void setViewport(int width, int height);
+
+    void sceneLoaded(Scene& scene) override;
+    void sceneUnloading(Scene& scene) override;
+    void draw(Scene& scene) override;
+    /// Extra interface drawn over the frame (pause menu, frame-time overlay).
+    void drawOverlay(const UiDrawList& list);
+
+    void componentAdded(Component& c) override;
+    void componentRemoved(Component& c) override;
+    void objectActiveChanged(GameObject& o) override;
+
+    const RenderStats& stats() const { return stats_; }
+    /// Reads the default framebuffer, rows bottom to top, RGBA.
+    std::vector<uint8_t> readPixels(int& width, int& height) const;
+
+private:
+    struct View {
+        Mat4 view{1}, proj{1}, viewProj{1};
+        Vec3 position{0}, forward{0, 0, 1}, right{1, 0, 0}, up{0, 1, 0};
+        float farDistance = 1000;
+    };
+    struct Sun {
+        Vec3 direction{0, -1, 0};
+        Vec3 color{1};
+        bool shadows = false;
+    };
+    struct GpuBatch {
+        StaticBatch cpu;  // vertices are dropped after upload; bounds and slots stay
+        std::unique_ptr<GpuMesh> mesh;
+    };
+
+    void track(Component& c);
+    void rebuildStatics();
+    void uploadMeshesIfChanged();
+    GpuMesh* meshFor(const std::string& name);
+    View makeView(const Camera& cam, float aspect) const;
+    Sun findSun() const;
+    void renderCamera(const Camera& cam, int width, int height, bool allowShadows);
+    void renderShadows(const View& view, const Sun& sun, Mat4& shadowViewProj);
+    void drawOpaque(const View& view, const Camera& cam, GlShader& shader, bool depthOnly);
+    void drawBlended(const View& view, const Camera& cam);
+    void setMaterialSlots(GlShader& shader, const std::vector<std::string>& materials);
+    bool visible(const View& view, const Camera& cam, int layer, const Vec3& lo, const Vec3& hi) const;
+
+    Engine& engine_;
+    Scene* scene_ = nullptr;
+    bool ready_ = false;
+    int width_ = 1280, height_ = 720;
+    MaterialLibrary* materials_ = nullptr;
+    MeshLibrary* meshes_ = nullptr;
+
+    std::unordered_set<MeshRenderer*> dynamicRenderers_;
+    std::unordered_set<MeshRenderer*> staticRenderers_;
+    std::unordered_map<MeshRenderer*, uint64_t> staticRevisions_;
+    std::vector<Camera*> cameras_;
+    std::vector<Light*> lights_;
+    std::vector<ParticleSystem*> particles_;
+    bool staticsDirty_ = true;
+    std::vector<GpuBatch> batches_;
+    std::unordered_map<std::string, std::unique_ptr<GpuMesh>> gpuMeshes_;
+    uint64_t meshVersion_ = 0;
+
+    std::unique_ptr<GlShader> lit_;
+    std::unique_ptr<GlShader> depth_;
+    std::unique_ptr<ShadowMap> shadowMap_;
+    std::unique_ptr<UiRenderer> ui_;
+    std::unique_ptr<ParticleRenderer> particleRenderer_;
+    std::unordered_map<uint64_t, std::unique_ptr<RenderTarget>> targets_;
+    UiDrawList canvasList_;
+    RenderStats stats_;
+};
+
+}  // namespace tv

@@ -1,0 +1,12 @@
+#pragma once
+// GLSL 3.30 sources of the renderer.
+namespace tv::shaders {
+extern const char* const kLitVertex;
+extern const char* const kLitFragment;
+extern const char* const kDepthVertex;
+extern const char* const kDepthFragment;
+extern const char* const kParticleVertex;
+extern const char* const kParticleFragment;
+extern const char* const kUiVertex;
+extern const char* const kUiFragment;
+}  // namespace tv::shaders

@@ -1,0 +1,33 @@
+#include "platform/ui/rect_transform.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tv {
+
+float Canvas::scaleFactor(float width, float height) const {
+    if (referenceResolution.x <= 0 || referenceResolution.y <= 0 || width <= 0 || height <= 0) return 1;
+    // Blend in log space, so a window twice as wide and half as high keeps the scale.
+    const float lw = std::log2(width / referenceResolution.x);
+    const float lh = std::log2(height / referenceResolution.y);
+    const float m = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
+    return std::exp2(lw + (lh - lw) * m);
+}
+
+void RectTransform::describe(ComponentSchema<RectTransform>& s) {
+    s.field("anchorMin", &RectTransform::anchorMin)
+        .field("anchorMax", &RectTransform::anchorMax)
+        .field("pivot", &RectTransform::pivot)
+        .field("sizeDelta", &RectTransform::sizeDelta);
+}
+
+void Canvas::describe(ComponentSchema<Canvas>& s) {
+    s.field("referenceResolution", &Canvas::referenceResolution)
+        .field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
+        .field("sortOrder", &Canvas::sortOrder);
+}
+
+TV_REGISTER_COMPONENT(RectTransform)
+TV_REGISTER_COMPONENT(Canvas)
+
+}  // namespace tv

@@ -1,0 +1,145 @@
+#include "platform/ui/ui_painter.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/scene/game_object.h"
+#include "platform/scene/scene.h"
+#include "platform/ui/button.h"
+#include "platform/ui/font_library.h"
+#include "platform/ui/icon_library.h"
+#include "platform/ui/image.h"
+#include "platform/ui/input_field.h"
+#include "platform/ui/joystick.h"
+#include "platform/ui/slider.h"
+#include "platform/ui/text.h"
+#include "platform/ui/text_cache.h"
+
+namespace tv {
+
+namespace {
+Color tint(Color c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
+
+// Label keys: object id in the low bits, what the label is for in the top bits.
+constexpr uint64_t kKeyText = 0;
+constexpr uint64_t kKeyField = 1ull << 56;
+}  // namespace
+
+UiQuad rectQuad(const UiElement& e, Vec2 lo, Vec2 hi, const Color& color, float cornerRadius) {
+    UiQuad q;
+    q.corners[0] = e.screenPoint(lo);
+    q.corners[1] = e.screenPoint({hi.x, lo.y});
+    q.corners[2] = e.screenPoint(hi);
+    q.corners[3] = e.screenPoint({lo.x, hi.y});
+    q.color = color;
+    const float s = e.pixelScale();
+    q.size = (hi - lo) * s;
+    q.cornerRadius = std::min(cornerRadius * s, std::min(std::fabs(q.size.x), std::fabs(q.size.y)) * 0.5f);
+    return q;
+}
+
+void paintLabel(const UiElement& e, uint64_t key, const std::string& text, int fontSize, bool bold, const Color& color,
+                int alignment, Vec2 lo, Vec2 hi, UiDrawList& out) {
+    if (text.empty() || color.a <= 0) return;
+    const float s = e.pixelScale();
+    const int px = static_cast<int>(std::lround(std::max(1, fontSize) * s));
+    if (px < 4) return;
+    const Bitmap& b = TextCache::instance().get(key, text, px, bold);
+    if (b.width <= 0) return;
+    const Vec2 size(static_cast<float>(b.width) / s, static_cast<float>(b.height) / s);
+    float x = lo.x;
+    if (alignment == static_cast<int>(TextAlign::Center)) x = (lo.x + hi.x - size.x) * 0.5f;
+    else if (alignment == static_cast<int>(TextAlign::Right)) x = hi.x - size.x;
+    const float y = (lo.y + hi.y - size.y) * 0.5f;
+    // Whole pixels keep glyphs crisp.
+    UiQuad q = rectQuad(e, {x, y}, {x + size.x, y + size.y}, color);
+    for (Vec2& c : q.corners) c = glm::round(c);
+    q.bitmap = &b;
+    out.quads.push_back(q);
+}
+
+namespace {
+void paintImage(const UiElement& e, const Image& img, const Button* button, UiDrawList& out) {
+    Color c = img.color;
+    if (button) {
+        if (!button->interactable) c.a *= 0.45f;
+        else if (button->isPressed()) c = tint(c, 0.72f);
+    }
+    if (c.a <= 0) return;
+    Vec2 lo = e.rectMin, hi = e.rectMax;
+    const float fill = std::clamp(img.fillAmount, 0.0f, 1.0f);
+    if (fill <= 0) return;
+    hi.x = lo.x + (hi.x - lo.x) * fill;
+    UiQuad q = rectQuad(e, lo, hi, c, img.icon.empty() ? img.cornerRadius : 0);
+    q.uvMax.x = fill;
+    if (!img.icon.empty()) {
+        q.bitmap = IconLibrary::instance().find(img.icon);
+        if (!q.bitmap) q.cornerRadius = img.cornerRadius;  // unknown icon: plain panel
+    } else if (img.cameraPicture) {
+        q.cameraObject = img.cameraPicture->id();
+    }
+    out.quads.push_back(q);
+}
+
+void paintSlider(const UiElement& e, const Slider& s, UiDrawList& out) {
+    const float range = s.maxValue - s.minValue;
+    const float t = range != 0 ? std::clamp((s.value - s.minValue) / range, 0.0f, 1.0f) : 0.0f;
+    const Vec2 lo = e.rectMin, hi = e.rectMax;
+    const float h = hi.y - lo.y;
+    const float cy = (lo.y + hi.y) * 0.5f;
+    const float track = std::max(4.0f, h * 0.22f);
+    out.quads.push_back(rectQuad(e, {lo.x, cy - track / 2}, {hi.x, cy + track / 2}, {0.1f, 0.12f, 0.16f, 0.6f}, track / 2));
+    const float x = lo.x + (hi.x - lo.x) * t;
+    out.quads.push_back(rectQuad(e, {lo.x, cy - track / 2}, {x, cy + track / 2}, {0.35f, 0.75f, 1.0f, 1}, track / 2));
+    const float r = h * 0.45f;
+    out.quads.push_back(rectQuad(e, {x - r, cy - r}, {x + r, cy + r}, {1, 1, 1, 1}, r));
+}
+
+void paintField(const UiElement& e, const InputField& f, UiDrawList& out) {
+    const float pad = 16;
+    const Vec2 lo = e.rectMin + Vec2(pad, 0), hi = e.rectMax - Vec2(pad, 0);
+    const uint64_t key = e.object->id() | kKeyField;
+    const bool empty = f.text.empty();
+    const Color placeholderColor{f.textColor.r, f.textColor.g, f.textColor.b, f.textColor.a * 0.45f};
+    paintLabel(e, key, empty ? f.placeholder : f.text, f.fontSize, false, empty ? placeholderColor : f.textColor, 0, lo,
+               hi, out);
+    if (!f.focused()) return;
+    // The caret blinks at the character it stands before.
+    const float s = e.pixelScale();
+    const int px = static_cast<int>(std::lround(f.fontSize * s));
+    const std::string before = utf8Prefix(f.text, static_cast<size_t>(f.caret()));
+    const float x = lo.x + FontLibrary::instance().measure(before, px).x / s;
+    const float h = static_cast<float>(f.fontSize) * 1.1f;
+    const float cy = (lo.y + hi.y) * 0.5f;
+    out.quads.push_back(rectQuad(e, {x, cy - h / 2}, {x + 2.5f, cy + h / 2}, f.textColor));
+}
+
+void paintJoystick(const UiElement& e, const Joystick& j, UiDrawList& out) {
+    const Vec2 c = (e.rectMin + e.rectMax) * 0.5f;
+    const float r = std::min(e.size().x, e.size().y) * 0.22f;
+    const Vec2 k = c + j.knobOffset();
+    UiQuad q = rectQuad(e, k - Vec2(r), k + Vec2(r), j.knobColor, r);
+    out.quads.push_back(q);
+}
+}  // namespace
+
+void paintElement(const UiElement& e, UiDrawList& out) {
+    const GameObject& o = *e.object;
+    const Button* button = o.getComponent<Button>();
+    if (const Image* img = o.getComponent<Image>(); img && img->enabled()) paintImage(e, *img, button, out);
+    if (const Slider* s = o.getComponent<Slider>(); s && s->enabled()) paintSlider(e, *s, out);
+    if (const InputField* f = o.getComponent<InputField>(); f && f->enabled()) paintField(e, *f, out);
+    if (const Joystick* j = o.getComponent<Joystick>(); j && j->enabled()) paintJoystick(e, *j, out);
+    if (const Text* t = o.getComponent<Text>(); t && t->enabled()) {
+        paintLabel(e, o.id() | kKeyText, t->text, t->fontSize, t->bold, t->color, t->alignment, e.rectMin, e.rectMax, out);
+    }
+}
+
+void paintCanvases(const Scene& scene, int width, int height, UiDrawList& out) {
+    UiLayout layout;
+    layout.build(scene, static_cast<float>(width), static_cast<float>(height));
+    for (const UiElement& e : layout.elements()) paintElement(e, out);
+    TextCache::instance().endFrame();
+}
+
+}  // namespace tv

@@ -1,0 +1,24 @@
+#pragma once
+// Turns the laid-out canvases into quads: panels, icons, labels, sliders, input fields and
+// the joystick, in hierarchy order.
+#include <string>
+
+#include "platform/ui/ui_draw_list.h"
+#include "platform/ui/ui_layout.h"
+
+namespace tv {
+
+class Scene;
+
+void paintCanvases(const Scene& scene, int width, int height, UiDrawList& out);
+/// Paints one element's components (used by paintCanvases and by tests).
+void paintElement(const UiElement& e, UiDrawList& out);
+
+/// A quad covering a rectangle of an element's frame.
+UiQuad rectQuad(const UiElement& e, Vec2 min, Vec2 max, const Color& color, float cornerRadius = 0);
+/// A label's bitmap placed in a rectangle of an element's frame by alignment (0 left,
+/// 1 centre, 2 right), centred vertically.
+void paintLabel(const UiElement& e, uint64_t key, const std::string& text, int fontSize, bool bold, const Color& color,
+                int alignment, Vec2 min, Vec2 max, UiDrawList& out);
+
+}  // namespace tv

@@ -1,0 +1,48 @@
+#pragma once
+// Routes touches (the mouse is the first one) to the interface: buttons get press, release and
+// click, sliders follow the finger, input fields take focus, the joystick drags. Each touch
+// keeps the element it began on until it ends.
+#include <map>
+
+#include "platform/base/math.h"
+#include "platform/ui/ui_layout.h"
+
+namespace tv {
+
+class Input;
+class InputField;
+class Scene;
+class Component;
+
+class UiPointer {
+public:
+    /// Handles this frame's touches and keys for the scene's canvases in a window of that size.
+    void process(Scene& scene, Input& input, float width, float height);
+    /// The field that takes typing, or null.
+    InputField* focusedField() const { return focused_; }
+    /// True while some touch is held on an interface element (the game ignores it then).
+    bool capturing() const { return !captured_.empty(); }
+    /// Forgets everything (a new scene).
+    void reset();
+    const UiLayout& layout() const { return layout_; }
+
+private:
+    struct Capture {
+        GameObject* object = nullptr;
+        uint64_t objectId = 0;
+    };
+    void began(Input& input, int id, const Vec2& p);
+    void moved(Input& input, int id, const Vec2& p);
+    void ended(Input& input, int id, const Vec2& p);
+    void editField(Input& input);
+    void focus(InputField* f);
+    const UiElement* alive(const Capture& c) const;
+
+    UiLayout layout_;
+    std::map<int, Capture> captured_;
+    InputField* focused_ = nullptr;
+    uint64_t focusedId_ = 0;
+    Scene* scene_ = nullptr;
+};
+
+}  // namespace tv

@@ -1,0 +1,49 @@
+#include "platform/window/frame_time_overlay.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/ui/ui_painter.h"
+
+namespace tv {
+
+void FrameTimeOverlay::addFrame(float s) {
+    times_[next_] = s;
+    next_ = (next_ + 1) % kFrames;
+    count_ = std::min(count_ + 1, kFrames);
+}
+
+float FrameTimeOverlay::averageMs() const {
+    if (!count_) return 0;
+    float sum = 0;
+    for (size_t i = 0; i < count_; ++i) sum += times_[i];
+    return sum / static_cast<float>(count_) * 1000.0f;
+}
+
+void FrameTimeOverlay::paint(int width, int height, int drawCalls, UiDrawList& out) const {
+    if (!visible_) return;
+    UiElement e;
+    const float s = static_cast<float>(height) / 1080.0f;
+    e.toScreen = glm::scale(Mat4(1), Vec3(s, s, 1));
+    const float top = 1080 - 20;
+    out.quads.push_back(rectQuad(e, {20, top - 150}, {500, top}, {0, 0, 0, 0.55f}, 12));
+    const float ms = averageMs();
+    char line[96];
+    std::snprintf(line, sizeof line, "%.1f ms  %.0f fps  %d draws", static_cast<double>(ms),
+                  ms > 0 ? 1000.0 / static_cast<double>(ms) : 0.0, drawCalls);
+    paintLabel(e, (1ull << 60) + 10, line, 30, false, {1, 1, 1, 1}, 0, {36, top - 50}, {500, top - 8}, out);
+    // Bars: green up to one 60 Hz frame, red beyond.
+    const float x0 = 36, y0 = top - 140, barW = 440.0f / kFrames;
+    for (size_t i = 0; i < count_; ++i) {
+        const float t = times_[(next_ + kFrames - count_ + i) % kFrames] * 1000.0f;
+        const float h = std::min(80.0f, t * 2.4f);
+        const Color c = t <= 17.0f ? Color{0.3f, 0.9f, 0.4f, 0.9f} : Color{1, 0.35f, 0.3f, 0.9f};
+        const float x = x0 + static_cast<float>(i) * barW;
+        out.quads.push_back(rectQuad(e, {x, y0}, {x + barW * 0.8f, y0 + h}, c));
+    }
+    (void)width;
+}
+
+}  // namespace tv

@@ -1,0 +1,325 @@
+#include "platform/window/window_loop.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+#include <epoxy/gl.h>
+
+#include "platform/audio/audio_listener.h"
+#include "platform/base/log.h"
+#include "platform/input/input.h"
+#include "platform/input/sdl_input_backend.h"
+#include "platform/loop/engine.h"
+#include "platform/render/render_settings.h"
+#include "platform/render/render_system.h"
+#include "platform/ui/input_field.h"
+#include "platform/ui/ui_pointer.h"
+#include "platform/window/png_writer.h"
+#include "platform/window/run_windowed.h"
+
+namespace tv {
+
+WindowLoop::WindowLoop(Engine& engine, WindowOptions options) : engine_(engine), options_(std::move(options)) {
+    state_ = options_.window;
+}
+
+WindowLoop::~WindowLoop() { close(); }
+
+int WindowLoop::open() {
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0) {
+        std::fprintf(stderr,
+                     "torvik: no display to open a window on (%s).\n"
+                     "  Run without a window:        torvik --headless ...\n"
+                     "  Or on a virtual display:     xvfb-run -a torvik ...\n",
+                     SDL_GetError());
+        return kWindowExitNoDisplay;
+    }
+    sdlStarted_ = true;
+    // SDL falls back to an invisible driver when no display answers; that is no window either,
+    // unless the user asked for it by name.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if (driver && (std::string(driver) == "offscreen" || std::string(driver) == "dummy") && !(asked && *asked)) {
+        std::fprintf(stderr,
+                     "torvik: no display to open a window on (DISPLAY and WAYLAND_DISPLAY reach none).\n"
+                     "  Run without a window:        torvik --headless ...\n"
+                     "  Or on a virtual display:     xvfb-run -a torvik ...\n");
+        return kWindowExitNoDisplay;
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    state_.width = std::max(320, state_.width);
+    state_.height = std::max(240, state_.height);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (state_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, state_.width,
+                               state_.height, flags);
+    if (!window_) {
+        std::fprintf(stderr, "torvik: cannot open a window (%s); try --headless or xvfb-run -a torvik\n", SDL_GetError());
+        return kWindowExitNoDisplay;
+    }
+    gl_ = SDL_GL_CreateContext(window_);
+    if (!gl_) {
+        std::fprintf(stderr, "torvik: OpenGL 3.3 core is not available (%s)\n", SDL_GetError());
+        return kWindowExitFailure;
+    }
+    if (epoxy_gl_version() < 33) {
+        std::fprintf(stderr, "torvik: OpenGL 3.3 is needed, the driver offers %d.%d\n", epoxy_gl_version() / 10,
+                     epoxy_gl_version() % 10);
+        return kWindowExitFailure;
+    }
+    if (SDL_GL_SetSwapInterval(options_.vsync ? 1 : 0) != 0 && options_.vsync) {
+        engine_.log().info("window: vsync is not available, pacing by timer");
+    }
+    render_ = engine_.system<RenderSystem>();
+    if (!render_) {
+        std::fprintf(stderr, "torvik: the engine was made without window systems (set EngineDef::window)\n");
+        return kWindowExitFailure;
+    }
+    std::string error;
+    if (!render_->attachContext(&error)) {
+        std::fprintf(stderr, "torvik: the renderer cannot start: %s\n", error.c_str());
+        return kWindowExitFailure;
+    }
+    InputBindings bindings = InputBindings::defaults();
+    if (!options_.bindings.is_null() && !bindings.apply(options_.bindings, &error)) {
+        engine_.log().error("settings: " + error + "; the default bindings stay");
+    }
+    input_ = std::make_unique<SdlInputBackend>(bindings);
+    pointer_ = std::make_unique<UiPointer>();
+    SDL_StopTextInput();
+    updateSize();
+    engine_.provide<WindowService>(this);
+    return kWindowExitOk;
+}
+
+void WindowLoop::close() {
+    if (window_) engine_.provide<WindowService>(nullptr);
+    if (render_) {
+        render_->detachContext();
+        render_ = nullptr;
+    }
+    input_.reset();
+    if (gl_) SDL_GL_DeleteContext(gl_);
+    gl_ = nullptr;
+    if (window_) SDL_DestroyWindow(window_);
+    window_ = nullptr;
+    if (sdlStarted_) SDL_Quit();
+    sdlStarted_ = false;
+}
+
+void WindowLoop::updateSize() {
+    int w = 0, h = 0, dw = 0, dh = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    SDL_GL_GetDrawableSize(window_, &dw, &dh);
+    drawWidth_ = std::max(1, dw);
+    drawHeight_ = std::max(1, dh);
+    pixelRatio_ = w > 0 ? static_cast<float>(dw) / static_cast<float>(w) : 1.0f;
+    Screen::width = drawWidth_;
+    Screen::height = drawHeight_;
+    render_->setViewport(drawWidth_, drawHeight_);
+    if (!state_.fullscreen) {
+        state_.width = w;
+        state_.height = h;
+    }
+}
+
+void WindowLoop::toggleFullscreen() {
+    const bool to = !state_.fullscreen;
+    if (SDL_SetWindowFullscreen(window_, to ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        engine_.log().error(std::string("window: fullscreen switch failed: ") + SDL_GetError());
+        return;
+    }
+    state_.fullscreen = to;
+    updateSize();
+    if (options_.onWindowStateChanged) options_.onWindowStateChanged(state_);
+}
+
+void WindowLoop::setPaused(bool paused) {
+    if (paused == pause_.open()) return;
+    FrameClock& clock = engine_.clock();
+    if (paused) {
+        savedTimeScale_ = clock.timeScale;
+        clock.timeScale = 0;
+    } else {
+        clock.timeScale = savedTimeScale_;
+    }
+    pause_.setOpen(paused);
+    AudioListener::pause = paused;
+}
+
+void WindowLoop::handleKey(const SDL_Event& e) {
+    if (e.key.repeat) return;
+    switch (e.key.keysym.sym) {
+        case SDLK_F11: toggleFullscreen(); break;
+        case SDLK_F3: overlay_.toggle(); break;
+        case SDLK_F12: requestScreenshot(defaultScreenshotFile()); break;
+        case SDLK_ESCAPE:
+            // Esc leaves a text field first, then opens or closes the pause menu.
+            if (pointer_->focusedField()) pointer_->focusedField()->setFocused(false);
+            else setPaused(!pause_.open());
+            break;
+        default: break;
+    }
+}
+
+void WindowLoop::pollEvents() {
+    int winW = 0, winH = 0;
+    SDL_GetWindowSize(window_, &winW, &winH);
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT: running_ = false; break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                    updateSize();
+                    SDL_GetWindowSize(window_, &winW, &winH);
+                    if (options_.onWindowStateChanged) options_.onWindowStateChanged(state_);
+                }
+                break;
+            case SDL_KEYDOWN: handleKey(e); break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (pause_.open()) {
+                    const Vec2 p(e.button.x * pixelRatio_, (winH - e.button.y) * pixelRatio_);
+                    const PauseMenu::Choice c = pause_.click(p, drawWidth_, drawHeight_);
+                    if (c == PauseMenu::Choice::Resume) setPaused(false);
+                    if (c == PauseMenu::Choice::Quit) running_ = false;
+                    continue;  // the game under the menu does not see the click
+                }
+                break;
+            default: break;
+        }
+        if (!pause_.open()) input_->handle(e, winH, pixelRatio_);
+    }
+}
+
+void WindowLoop::frameStart() {
+    if (!pause_.open()) {
+        input_->apply(engine_.input());
+        if (Scene* s = engine_.scene()) {
+            pointer_->process(*s, engine_.input(), static_cast<float>(drawWidth_), static_cast<float>(drawHeight_));
+        }
+    }
+    const bool wantText = pointer_->focusedField() != nullptr;
+    if (wantText != textInputOn_) {
+        textInputOn_ = wantText;
+        if (wantText) SDL_StartTextInput();
+        else SDL_StopTextInput();
+    }
+    if (options_.onFrameStart) options_.onFrameStart();
+}
+
+void WindowLoop::drawOverlays() {
+    UiDrawList list;
+    pause_.paint(drawWidth_, drawHeight_, list);
+    overlay_.paint(drawWidth_, drawHeight_, render_->stats().drawCalls, list);
+    if (!list.quads.empty()) render_->drawOverlay(list);
+}
+
+bool WindowLoop::requestScreenshot(const std::filesystem::path& file) {
+    if (!render_ || file.empty()) return false;
+    pendingShot_ = file;
+    return true;
+}
+
+std::filesystem::path WindowLoop::defaultScreenshotFile() const {
+    std::filesystem::path dir = options_.screenshotFolder;
+    if (dir.empty()) {
+        const char* xdg = std::getenv("XDG_DATA_HOME");
+        const char* home = std::getenv("HOME");
+        dir = xdg && *xdg ? std::filesystem::path(xdg) : std::filesystem::path(home ? home : ".") / ".local/share";
+        dir /= "torvik/screenshots";
+    }
+    const std::time_t now = std::time(nullptr);
+    char name[64];
+    std::strftime(name, sizeof name, "torvik-%Y%m%d-%H%M%S.png", std::localtime(&now));
+    return dir / name;
+}
+
+void WindowLoop::takeScreenshot(const std::filesystem::path& file) {
+    int w = 0, h = 0;
+    std::vector<uint8_t> px = render_->readPixels(w, h);
+    // The window has no use for transparency; make every pixel opaque.
+    for (size_t i = 3; i < px.size(); i += 4) px[i] = 255;
+    std::string error;
+    if (writePng(file, w, h, px, true, &error)) engine_.log().info("screenshot: " + file.string());
+    else engine_.log().error("screenshot failed: " + error);
+}
+
+void WindowLoop::pace(uint64_t startTicks) {
+    int fps = engine_.clock().targetFrameRate > 0 ? engine_.clock().targetFrameRate : options_.targetFrameRate;
+    if (fps <= 0) return;
+    const uint64_t freq = SDL_GetPerformanceFrequency();
+    const uint64_t budget = freq / static_cast<uint64_t>(fps);
+    for (;;) {
+        const uint64_t spent = SDL_GetPerformanceCounter() - startTicks;
+        if (spent >= budget) break;
+        const uint64_t leftMs = (budget - spent) * 1000 / freq;
+        // Sleep most of the wait, spin the last millisecond for an even pace.
+        if (leftMs > 1) SDL_Delay(static_cast<Uint32>(leftMs - 1));
+    }
+}
+
+int WindowLoop::run() {
+    const int opened = open();
+    if (opened != kWindowExitOk) return opened;
+    if (options_.scene >= 0) {
+        SceneLoadResult r = engine_.loadScene(options_.scene);
+        if (!r.ok) {
+            std::fprintf(stderr, "torvik: %s\n", r.describe().c_str());
+            return kWindowExitFailure;
+        }
+    }
+    if (!engine_.scene()) {
+        std::fprintf(stderr, "torvik: no scene to play\n");
+        return kWindowExitFailure;
+    }
+    engine_.setFrameStartHook([this] { frameStart(); });
+    uint64_t last = SDL_GetPerformanceCounter();
+    const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+    while (running_ && !engine_.quitRequested()) {
+        const uint64_t start = SDL_GetPerformanceCounter();
+        const float dt = static_cast<float>(static_cast<double>(start - last) / freq);
+        last = start;
+        elapsed_ += dt;
+        overlay_.addFrame(dt);
+        pollEvents();
+        engine_.frame(dt);
+        drawOverlays();
+        const bool ending = !running_ || engine_.quitRequested() || (options_.seconds > 0 && elapsed_ >= options_.seconds);
+        // A screenshot asked for later than the run lasts still gets the last frame.
+        if (options_.screenshotAt && !scheduledShotDone_ && (elapsed_ >= *options_.screenshotAt || ending)) {
+            scheduledShotDone_ = true;
+            takeScreenshot(options_.screenshotFile);
+        }
+        if (pendingShot_) {
+            takeScreenshot(*pendingShot_);
+            pendingShot_.reset();
+        }
+        SDL_GL_SwapWindow(window_);
+        if (ending) break;
+        pace(start);
+    }
+    engine_.setFrameStartHook({});
+    setPaused(false);
+    engine_.quit();
+    if (options_.onWindowStateChanged) options_.onWindowStateChanged(state_);
+    return kWindowExitOk;
+}
+
+int runWindowed(Engine& engine, const WindowOptions& options) {
+    WindowLoop loop(engine, options);
+    return loop.run();
+}
+
+bool requestScreenshot(Engine& engine, const std::filesystem::path& file) {
+    Scene* s = engine.scene();
+    WindowService* w = s ? s->services().get<WindowService>() : nullptr;
+    return w && w->requestScreenshot(file);
+}
+
+}  // namespace tv

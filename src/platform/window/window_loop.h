@@ -1,0 +1,67 @@
+#pragma once
+// The SDL window, its GL context and the paced frame loop around Engine::frame.
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <SDL.h>
+
+#include "platform/window/frame_time_overlay.h"
+#include "platform/window/pause_menu.h"
+#include "platform/window/window_options.h"
+#include "platform/window/window_service.h"
+
+namespace tv {
+
+class Engine;
+class RenderSystem;
+class SdlInputBackend;
+class UiPointer;
+
+class WindowLoop : public WindowService {
+public:
+    WindowLoop(Engine& engine, WindowOptions options);
+    ~WindowLoop() override;
+    WindowLoop(const WindowLoop&) = delete;
+    WindowLoop& operator=(const WindowLoop&) = delete;
+
+    int run();
+    bool requestScreenshot(const std::filesystem::path& file) override;
+
+private:
+    int open();
+    void close();
+    void pollEvents();
+    void handleKey(const SDL_Event& e);
+    void setPaused(bool paused);
+    void toggleFullscreen();
+    void updateSize();
+    void frameStart();
+    void drawOverlays();
+    void takeScreenshot(const std::filesystem::path& file);
+    std::filesystem::path defaultScreenshotFile() const;
+    void pace(uint64_t frameStartTicks);
+
+    Engine& engine_;
+    WindowOptions options_;
+    SDL_Window* window_ = nullptr;
+    SDL_GLContext gl_ = nullptr;
+    bool sdlStarted_ = false;
+    RenderSystem* render_ = nullptr;
+    std::unique_ptr<SdlInputBackend> input_;
+    std::unique_ptr<UiPointer> pointer_;
+    PauseMenu pause_;
+    FrameTimeOverlay overlay_;
+    WindowState state_;
+    int drawWidth_ = 1280, drawHeight_ = 720;
+    float pixelRatio_ = 1;
+    bool running_ = true;
+    bool textInputOn_ = false;
+    float savedTimeScale_ = 1;
+    double elapsed_ = 0;
+    bool scheduledShotDone_ = false;
+    std::optional<std::filesystem::path> pendingShot_;
+};
+
+}  // namespace tv

@@ -1,0 +1,80 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/audio/audio_math.h"
+#include "platform/audio/clip_library.h"
+
+using namespace tv;
+
+TEST(AudioAttenuation, FollowsTheRolloffBetweenMinAndMaxDistance) {
+    struct Case {
+        float d;
+        int rolloff;
+        float expected;
+    } cases[] = {
+        {0, 0, 1},     {2, 0, 1},        {4, 0, 0.5f}, {8, 0, 0.25f},
+        {100, 0, 2.0f / 50}, {1000, 0, 2.0f / 50},  // held at its value beyond max (50)
+        {2, 1, 1},     {26, 1, 0.5f},    {50, 1, 0}, {80, 1, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(distanceAttenuation(c.d, 2, 50, c.rolloff), c.expected, 1e-5f) << c.d << " m, rolloff " << c.rolloff;
+}
+
+TEST(AudioGain, MixesVolumeGlobalVolumeAndSpatialBlend) {
+    SpatialParams p;
+    p.minDistance = 1;
+    p.maxDistance = 100;
+    struct Case {
+        float volume, blend, distance, global, expected;
+    } cases[] = {
+        {1, 0, 40, 1, 1},          // flat: distance does not matter
+        {0.5f, 0, 40, 0.6f, 0.3f}, // the garage slider scales everything
+        {1, 1, 4, 1, 0.25f},       // fully 3D
+        {1, 0.5f, 4, 1, 0.625f},   // half way between flat and 3D
+        {2, 0, 0, 3, 1},           // out-of-range inputs are clamped
+        {1, 1, 4, 0, 0},
+    };
+    for (const Case& c : cases) {
+        p.volume = c.volume;
+        p.spatialBlend = c.blend;
+        EXPECT_NEAR(sourceGain(p, c.distance, c.global), c.expected, 1e-5f)
+            << "volume " << c.volume << " blend " << c.blend << " at " << c.distance;
+    }
+}
+
+TEST(AudioPan, PutsSourcesOnTheListenersSideAndFlatOnesInTheMiddle) {
+    const Quat facingEast = quatFromEuler({0, 90, 0});  // +Z forward turned to +X
+    const Vec3 p = panPosition({0, 0, 10}, {0, 0, 0}, facingEast, 1);
+    EXPECT_NEAR(p.x, -1, 1e-4f) << "north is on the left when facing east";
+    EXPECT_NEAR(glm::length(panPosition({0, 0, 10}, {0, 0, 0}, facingEast, 0.5f)), 0.5f, 1e-4f);
+    EXPECT_EQ(panPosition({3, 0, 3}, {3, 0, 3}, facingEast, 1), Vec3(0));
+}
+
+TEST(AudioMix, StackedTonesStayBelowFullScale) {
+    std::vector<float> mix(64, 0), tone(64);
+    for (size_t i = 0; i < tone.size(); ++i) tone[i] = std::sin(static_cast<float>(i) * 0.3f);
+    for (int k = 0; k < 4; ++k) mixInto(mix.data(), tone.data(), mix.size(), 0.9f);
+    EXPECT_NEAR(mix[5], 3.6f * std::sin(1.5f), 1e-4f) << "mixing itself is a plain sum";
+    for (float& v : mix) v = softClip(v);
+    EXPECT_LT(*std::max_element(mix.begin(), mix.end()), 1.0f);
+    EXPECT_GT(*std::min_element(mix.begin(), mix.end()), -1.0f);
+    EXPECT_FLOAT_EQ(softClip(0.3f), 0.3f) << "quiet sounds pass unchanged";
+}
+
+TEST(ClipLibrary, EverySoundOfTheGameIsMadeAndAudible) {
+    const char* const needed[] = {"click", "horn", "door_open", "door_close", "coin", "notification",
+                                  "engine", "nitro", "death_cry", "sea"};
+    for (const char* name : needed) {
+        const AudioClip* c = ClipLibrary::instance().find(name);
+        ASSERT_NE(c, nullptr) << name;
+        EXPECT_GT(c->seconds(), 0.03f) << name;
+        EXPECT_LT(c->seconds(), 5.0f) << name;
+        int peak = 0;
+        for (int16_t s : c->samples) peak = std::max(peak, std::abs(static_cast<int>(s)));
+        EXPECT_GT(peak, 3000) << name << " is too quiet";
+        EXPECT_LT(peak, 32767) << name << " clips";
+    }
+    EXPECT_EQ(ClipLibrary::instance().find("missing"), nullptr);
+}
