@@ -6,7 +6,8 @@
 
 #include "core/saved_game.h"
 #include "garage/garage_environment.h"
-#include "garage/garage_links.h"
+#include "core/nitro.h"
+#include "platform/audio/audio_listener.h"
 #include "garage/garage_ui.h"
 #include "garage/upgrade_tuning.h"
 #include "guidance/rotator_reclam.h"
@@ -88,7 +89,7 @@ void Garage_controller::update() {
     setLabel(text_gold_parts_ingame, std::to_string(gold_parts));
     stepFade();
     stepDropPanel();
-    setGlobalSoundVolume(sound_volume);
+    AudioListener::volume = std::clamp(sound_volume, 0.0f, 1.0f);
     if (ui_settings_sound_slider) ui_settings_sound_slider->setValueWithoutNotify(sound_volume);
     startRequestedIncome();
 }

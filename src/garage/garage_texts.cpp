@@ -2,7 +2,8 @@
 
 #include <string>
 
-#include "garage/garage_links.h"
+#include "core/nitro.h"
+#include "platform/audio/audio_listener.h"
 #include "garage/garage_ui.h"
 #include "platform/render/render_settings.h"
 #include "platform/store/save_store.h"
@@ -76,7 +77,7 @@ void Garage_controller::showSecretPacks() {
     if (secretpack >= secretpack_maxcount) {
         show(secretpack_panel, false);
         show(secretpack_panel_comlete, true);
-        setNitroUnlocked();
+        Nitro::nitro_unlocked = true;
         store().SetInt("nitro_unlocked", 1);
         return;
     }

@@ -2,7 +2,8 @@
 #include <limits>
 
 #include "garage/garage_fixture.h"
-#include "garage/garage_links.h"
+#include "core/nitro.h"
+#include "platform/audio/audio_listener.h"
 #include "garage/garage_texts.h"
 #include "guidance/rotator_reclam.h"
 #include "guidance/uigame_promt.h"
@@ -33,7 +34,7 @@ TEST_F(Garage, NewGameStartsWithTheDefaults) {
     EXPECT_EQ(Garage_controller::game_quality, 1);
     EXPECT_EQ(RenderSettings::qualityLevel, 1);
     EXPECT_FLOAT_EQ(gc->sound_volume, 0.7f);
-    EXPECT_FLOAT_EQ(globalSoundVolume(), 0.7f);
+    EXPECT_FLOAT_EQ(AudioListener::volume, 0.7f);
     EXPECT_EQ(gc->language_nomber, 0);
     EXPECT_TRUE(store.HasKey("language")) << "the derived language is stored";
 
@@ -105,7 +106,7 @@ TEST_F(Garage, SecretPacksShowTheirCountAndUnlockNitroAtTwenty) {
     gc->InsertAllText();
     EXPECT_FALSE(shown(gc->secretpack_panel));
     EXPECT_TRUE(shown(gc->secretpack_panel_comlete));
-    EXPECT_TRUE(nitroUnlockedFlag());
+    EXPECT_TRUE(Nitro::nitro_unlocked);
     EXPECT_EQ(store.GetInt("nitro_unlocked"), 1);
 }
 
@@ -293,9 +294,9 @@ TEST_F(Garage, VolumeSliderIsAppliedAtOnceAndKeptAfterARestart) {
     EXPECT_EQ(clicks(), before) << "moving the slider plays nothing";
     EXPECT_FLOAT_EQ(store.GetFloat("GameSoundVolume"), 0.3f);
     frames(1);
-    EXPECT_FLOAT_EQ(globalSoundVolume(), 0.3f);
+    EXPECT_FLOAT_EQ(AudioListener::volume, 0.3f);
     restart();
-    EXPECT_FLOAT_EQ(globalSoundVolume(), 0.3f);
+    EXPECT_FLOAT_EQ(AudioListener::volume, 0.3f);
     EXPECT_FLOAT_EQ(gc->ui_settings_sound_slider->value, 0.3f);
 }
 

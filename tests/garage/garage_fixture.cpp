@@ -1,6 +1,7 @@
 #include "garage/garage_fixture.h"
 
-#include "garage/garage_links.h"
+#include "core/nitro.h"
+#include "platform/audio/audio_listener.h"
 #include "platform/physics/wheel_collider.h"
 #include "platform/render/render_settings.h"
 #include "platform/scene/component_registry.h"
@@ -56,13 +57,11 @@ void wireWidgets(Scene& scene, Component& c, GameObject& root) {
 void GarageFixture::SetUp() {
     log.setEcho(false);
     ComponentRegistry::instance().resetAllShared();
-    resetGarageLinks();
     RenderSettings::reset();
 }
 
 void GarageFixture::TearDown() {
     ComponentRegistry::instance().resetAllShared();
-    resetGarageLinks();
     RenderSettings::reset();
 }
 

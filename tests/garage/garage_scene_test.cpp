@@ -1,8 +1,5 @@
-// The garage fragment of the city scene, loaded with stand-ins for the objects of the other
-// fragments it refers to, and played through its own buttons.
+// The garage in the whole city scene, played through its own buttons.
 #include <gtest/gtest.h>
-
-#include <nlohmann/json.hpp>
 
 #include "garage/garage_controller.h"
 #include "garage/garage_environment.h"
@@ -16,38 +13,10 @@
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
 #include "platform/vehicles/vehicle_controller.h"
-#include "support/test_support.h"
 
 using namespace tv;
-using nlohmann::json;
 
 namespace {
-
-// What the other fragments provide at the paths the garage refers to.
-json outsideObjects() {
-    auto text = [](const char* name) { return json{{"name", name}, {"components", {{{"type", "Text"}}}}}; };
-    json wheels = json::array();
-    for (const char* n : {"wheel_FRWheelCollider", "wheel_FLWheelCollider", "wheel_BRWheelCollider", "wheel_BLWheelCollider"})
-        wheels.push_back({{"name", n}, {"components", {{{"type", "WheelCollider"}}}}});
-    return json::array({
-        {{"name", "Main Camera"}, {"components", {{{"type", "Camera"}}}}},
-        {{"name", "Car"}, {"tag", "Vehicle"}, {"components", {{{"type", "VehicleController"}}}}, {"children", wheels}},
-        {{"name", "Canvas"},
-         {"children",
-          {text("text_money_ingame"), text("text_gold_parts_ingame"),
-           {{"name", "GarageButton"}, {"children", {text("text_garage_button")}}},
-           {{"name", "ErrorFindCarPanel"}, {"children", {text("Title"), text("Hint")}}},
-           {{"name", "blackout_game"}, {"components", {{{"type", "Image"}}}}}}}},
-    });
-}
-
-std::string cityWithGarage() {
-    json garage = json::parse(tvtest::readFile(std::string(TORVIK_ASSETS) + "/scenes/city/garage.json"));
-    json objects = outsideObjects();
-    for (auto& o : garage["objects"]) objects.push_back(o);
-    garage["objects"] = objects;
-    return garage.dump();
-}
 
 struct GarageScene : ::testing::Test {
     Log log;
@@ -75,7 +44,7 @@ struct GarageScene : ::testing::Test {
         engine->provide(&materials);
         engine->provide(&environment);
         scene = &engine->loadEmptyScene("city");
-        const SceneLoadResult r = loadSceneText(*scene, cityWithGarage(), "garage.json");
+        const SceneLoadResult r = loadSceneFile(*scene, std::string(TORVIK_ASSETS) + "/scenes/city.json");
         ASSERT_TRUE(r.ok) << r.describe();
         GameObject* holder = scene->findPath("Garage_controller");
         ASSERT_NE(holder, nullptr);
@@ -97,6 +66,8 @@ TEST_F(GarageScene, EveryButtonCallsAnOperationThatExists) {
     start();
     int buttons = 0;
     for (Button* b : scene->findComponents<Button>()) {
+        const std::string path = b->gameObject().path();
+        if (path.rfind("GarageCanvas/", 0) != 0 && path.rfind("DropCanvas/", 0) != 0) continue;
         ++buttons;
         ASSERT_FALSE(b->onClick.empty()) << b->gameObject().path();
         for (const BoundCall& c : b->onClick.calls) {
@@ -114,10 +85,10 @@ TEST_F(GarageScene, StartsAsTheCityWithTheStockCar) {
     EXPECT_TRUE(onScreen("Main Camera"));
     EXPECT_FALSE(onScreen("GarageRoom/garage_camera"));
     EXPECT_FALSE(onScreen("GarageCanvas"));
-    EXPECT_TRUE(onScreen("Car/game_wheel_01_FL"));
-    EXPECT_FALSE(onScreen("Car/game_wheel_02_FL"));
-    EXPECT_EQ(ut->game_car_wheel_BL_collider, scene->findPath("Car/wheel_BLWheelCollider")->getComponent<WheelCollider>());
-    EXPECT_EQ(scene->findPath("Canvas/GarageButton/text_garage_button")->getComponent<Text>()->text, "Garage");
+    EXPECT_TRUE(onScreen("PlayerCar/game_wheel_01_FL"));
+    EXPECT_FALSE(onScreen("PlayerCar/game_wheel_02_FL"));
+    EXPECT_EQ(ut->game_car_wheel_BL_collider, scene->findPath("PlayerCar/wheel_BLWheelCollider")->getComponent<WheelCollider>());
+    EXPECT_EQ(scene->findPath("UI_game/Panel_walk/Button_garage/text_garage_button")->getComponent<Text>()->text, "Garage");
     EXPECT_EQ(materials.get("car_body").color, (Color{0.85f, 0.82f, 0.72f, 1}));
     EXPECT_EQ(ut->text_cost_moneys_wheel6->text, "8000");
 }
@@ -134,13 +105,13 @@ TEST_F(GarageScene, EarnBuyQuitAndComeBackWithTheLevelAndTheWheels) {
     click("GarageCanvas/ui_mainpanel/button_menuupgrades");
     click("GarageCanvas/ui_upgradepanel/button_upgrade_power");
     EXPECT_EQ(gc->power_engine_lvl, 1);
-    EXPECT_EQ(scene->findPath("Car")->getComponent<VehicleController>()->enginePower, 70);
+    EXPECT_EQ(scene->findPath("PlayerCar")->getComponent<VehicleController>()->enginePower, 70);
 
     click("GarageCanvas/ui_upgradepanel/button_menutuning");
     EXPECT_TRUE(onScreen("GarageCanvas/ui_tuningpanel/Panel_wheelpanels"));
     click("GarageCanvas/ui_tuningpanel/Panel_wheelpanels/slot_Button_select_wheel2/Button_select_wheel2");
     EXPECT_EQ(Garage_controller::moneys, 0);
-    EXPECT_TRUE(onScreen("Car/game_wheel_02_BR"));
+    EXPECT_TRUE(onScreen("PlayerCar/game_wheel_02_BR"));
     EXPECT_TRUE(onScreen("GarageRoom/garage_car/garage_car_body/garage_group_wheels2"));
 
     click("GarageCanvas/ui_tuningpanel/button_back_to_menuupgrades");
@@ -151,9 +122,9 @@ TEST_F(GarageScene, EarnBuyQuitAndComeBackWithTheLevelAndTheWheels) {
 
     start();
     EXPECT_EQ(gc->power_engine_lvl, 1);
-    EXPECT_EQ(scene->findPath("Car")->getComponent<VehicleController>()->enginePower, 70);
-    EXPECT_TRUE(onScreen("Car/game_wheel_02_FL"));
-    EXPECT_FALSE(onScreen("Car/game_wheel_01_FL"));
+    EXPECT_EQ(scene->findPath("PlayerCar")->getComponent<VehicleController>()->enginePower, 70);
+    EXPECT_TRUE(onScreen("PlayerCar/game_wheel_02_FL"));
+    EXPECT_FALSE(onScreen("PlayerCar/game_wheel_01_FL"));
     EXPECT_TRUE(ut->wheel2_purchased);
 }
 

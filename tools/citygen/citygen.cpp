@@ -31,7 +31,8 @@ json box(const std::string& name, json pos, json size, const std::string& materi
     json o = {{"name", name}, {"position", pos}, {"scale", size}};
     if (tag != "Untagged") o["tag"] = tag;
     json comps = json::array();
-    comps.push_back({{"type", "MeshRenderer"}, {"fields", {{"mesh", "box"}, {"material", material}}}});
+    // The city never moves: static renderers are merged into batches.
+    comps.push_back({{"type", "MeshRenderer"}, {"fields", {{"mesh", "box"}, {"material", material}, {"isStatic", true}}}});
     if (collider) comps.push_back({{"type", "BoxCollider"}});
     o["components"] = comps;
     return o;
