@@ -17,6 +17,7 @@ const char* fieldKindName(FieldKind kind) {
         case FieldKind::Int: return "int";
         case FieldKind::Float: return "float";
         case FieldKind::String: return "text";
+        case FieldKind::Vec2: return "2-vector";
         case FieldKind::Vec3: return "vector";
         case FieldKind::Color: return "colour";
         case FieldKind::Object: return "object reference";

@@ -22,7 +22,7 @@
 
 namespace tv {
 
-enum class FieldKind { Bool, Int, Float, String, Vec3, Color, Object, ComponentRef, Template, Point, Binding };
+enum class FieldKind { Bool, Int, Float, String, Vec2, Vec3, Color, Object, ComponentRef, Template, Point, Binding };
 const char* fieldKindName(FieldKind kind);
 
 struct FieldType {
@@ -153,6 +153,13 @@ struct FieldTraits<std::string> {
     static std::string check(const nlohmann::json& j) { return j.is_string() ? "" : "expected a text"; }
     static void assign(std::string& v, const nlohmann::json& j, RefResolver&) { v = j.get<std::string>(); }
     static nlohmann::json dump(const std::string& v) { return v; }
+};
+template <>
+struct FieldTraits<Vec2> {
+    static FieldType type() { return {FieldKind::Vec2}; }
+    static std::string check(const nlohmann::json& j) { return checkVec(j, 2, 2); }
+    static void assign(Vec2& v, const nlohmann::json& j, RefResolver&) { v = {j[0].get<float>(), j[1].get<float>()}; }
+    static nlohmann::json dump(const Vec2& v) { return {v.x, v.y}; }
 };
 template <>
 struct FieldTraits<Vec3> {

@@ -2,8 +2,8 @@
 // Layout of an interface element inside its parent's rectangle. The object's local position
 // is the offset of the pivot from the anchor point, in reference pixels; its local rotation
 // and scale turn and scale the element about the pivot (needles, screen-shape adaptation).
-#include "platform/ui/vec2_field.h"
 
+#include "platform/scene/component_registry.h"
 namespace tv {
 
 class RectTransform : public Component {
