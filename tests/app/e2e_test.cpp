@@ -121,11 +121,12 @@ TEST_F(Torvik, ScriptedRunDumpsItsStateAndRepeatsExactly) {
                                     "at 0.6 call Nobody Game_controller HornOn\n"
                                     "at 0.7 call Garage_controller Garage_controller button_privacy_policy\n");
     const std::string settings = file("extra.json", R"({"services": {"privacyPolicyUrl": "https://example.org/p"}})");
-    const std::vector<std::string> args = {"--scene", kCity, "--seconds", "1", "--seed", "5", "--settings", settings,
+    const std::vector<std::string> args = {"--headless", "--scene", kCity, "--seconds", "1", "--seed", "5", "--settings", settings,
                                            "--script", script, "--dump", path("end.json")};
     const ProcessResult r = run(args);
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    // Without --headless the run tells what happened.
+    // A headless run tells what happened.
+    EXPECT_NE(r.out.find("headless run"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("frames      60"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("game time   1 s\n"), std::string::npos) << r.out;
 
