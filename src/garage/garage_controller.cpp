@@ -211,42 +211,34 @@ void Garage_controller::button_garage_exit() {
     UIGame_promt::close_window_promt = true;
 }
 
-void Garage_controller::button_upgrade_enter() {
-    playClick();
-    selector_garage_names = 2;
+void Garage_controller::changeScreen(int header, bool main, bool features, bool upgrades, bool tuningScreen) {
+    selector_garage_names = header;
     refreshTuningDisplay();
     InsertAllText();
     BlackOutDisplay();
-    showScreen(false, true, true, false);
+    showScreen(main, features, upgrades, tuningScreen);
+}
+
+void Garage_controller::button_upgrade_enter() {
+    playClick();
+    changeScreen(2, false, true, true, false);
 }
 
 void Garage_controller::button_upgrade_exit_to_maingarage() {
     playClick();
-    selector_garage_names = 1;
-    refreshTuningDisplay();
-    InsertAllText();
-    BlackOutDisplay();
-    showScreen(true, true, false, false);
+    changeScreen(1, true, true, false, false);
     rotator_reclam::reclam_on_easy = true;
 }
 
 void Garage_controller::button_tuning_enter() {
     playClick();
-    selector_garage_names = 4;
-    refreshTuningDisplay();
-    InsertAllText();
-    BlackOutDisplay();
-    showScreen(false, false, false, true);
+    changeScreen(4, false, false, false, true);
     if (Upgrade_tuning* t = tuning()) t->button_select_menu_changewheels();
 }
 
 void Garage_controller::button_tuning_exit_to_upgrademenu() {
     playClick();
-    selector_garage_names = 2;
-    refreshTuningDisplay();
-    InsertAllText();
-    BlackOutDisplay();
-    showScreen(false, true, true, false);
+    changeScreen(2, false, true, true, false);
     rotator_reclam::reclam_on_easy = true;
 }
 

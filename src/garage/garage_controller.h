@@ -226,6 +226,8 @@ private:
     void playClick();
     void applySettingsChange();
     void showScreen(bool main, bool features, bool upgrades, bool tuning);
+    /// A move between screens: the header it names, fresh texts and tuning display, the fade.
+    void changeScreen(int header, bool main, bool features, bool upgrades, bool tuningScreen);
     void showHeader(GameObject* text, GameObject* avatar);
     void refreshTuningDisplay();
     Upgrade_tuning* tuning() const;

@@ -10,6 +10,7 @@
 #include "platform/loop/engine.h"
 #include "platform/scene/component_registry.h"
 #include "platform/store/save_store.h"
+#include "support/engine_services.h"
 
 namespace tvtest {
 
@@ -21,19 +22,11 @@ inline bool logMentions(const tv::Log& log, std::string_view part) {
     return false;
 }
 
-struct EngineFixture : ::testing::Test {
-    tv::Log log;
-    tv::Random random{1};
-    tv::Input input;
-    std::unique_ptr<tv::SaveStore> store = tv::SaveStore::open({});
+struct EngineFixture : ::testing::Test, EngineServices {
     tv::Engine engine{tv::EngineDef{}, log, random, *store, input};
     tv::Scene* scene = nullptr;
 
-    void SetUp() override {
-        log.setEcho(false);
-        tv::ComponentRegistry::instance().resetAllShared();
-        scene = &engine.loadEmptyScene("test");
-    }
+    void SetUp() override { scene = &engine.loadEmptyScene("test"); }
     void frames(int n, float dt = 0.02f) {
         for (int i = 0; i < n; ++i) engine.frame(dt);
     }

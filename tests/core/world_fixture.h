@@ -12,24 +12,17 @@
 #include "platform/loop/engine.h"
 #include "platform/scene/component_registry.h"
 #include "platform/store/save_store.h"
+#include "support/engine_services.h"
 
 namespace tvtest {
 
-class WorldFixture : public ::testing::Test {
+class WorldFixture : public ::testing::Test, protected EngineServices {
 protected:
-    tv::Log log;
-    tv::Random random{1};
-    tv::Input input;
-    std::unique_ptr<tv::SaveStore> store = tv::SaveStore::open({});
     std::unique_ptr<tv::Engine> engine;
 
-    void SetUp() override {
-        log.setEcho(false);
-        tv::ComponentRegistry::instance().resetAllShared();
-    }
-    /// Loads the fixture after `prepare` has filled the store.
+    /// Loads the fixture into a fresh engine; the store keeps what the test put there.
     tv::Scene& load(const std::string& fixture) {
-        engine = std::make_unique<tv::Engine>(tv::EngineDef{}, log, random, *store, input);
+        engine = makeEngine();
         tv::SceneLoadResult r = engine->loadSceneFile(std::string(TORVIK_FIXTURES) + "/" + fixture);
         EXPECT_TRUE(r.ok) << r.describe();
         return *engine->scene();

@@ -14,22 +14,18 @@
 #include "platform/physics/rigidbody.h"
 #include "platform/scene/component_registry.h"
 #include "platform/store/save_store.h"
+#include "support/engine_services.h"
 
 namespace tvtest {
 
-struct EngineTest : ::testing::Test {
-    tv::Log log;
-    tv::Random random{7};
-    tv::Input input;
-    std::unique_ptr<tv::SaveStore> store = tv::SaveStore::open({});
+struct EngineTest : ::testing::Test, EngineServices {
     std::unique_ptr<tv::Engine> engine;
     tv::Scene* scene = nullptr;
     tv::PhysicsWorld* physics = nullptr;
 
+    EngineTest() : EngineServices(7) {}
     void SetUp() override {
-        tv::ComponentRegistry::instance().resetAllShared();
-        log.setEcho(false);
-        engine = std::make_unique<tv::Engine>(tv::EngineDef{}, log, random, *store, input);
+        engine = makeEngine();
         scene = &engine->loadEmptyScene("test");
         physics = engine->system<tv::PhysicsWorld>();
         ASSERT_NE(physics, nullptr);

@@ -13,6 +13,7 @@
 #include "platform/loop/engine.h"
 #include "platform/scene/scene_loader.h"
 #include "platform/store/save_store.h"
+#include "support/engine_services.h"
 
 namespace tvtest {
 
@@ -20,16 +21,12 @@ inline std::filesystem::path sceneFixture(const std::string& name) {
     return std::filesystem::path(TORVIK_FIXTURES) / "scenes" / name;
 }
 
-struct LoaderFixture : ::testing::Test {
-    tv::Log log;
-    tv::Random random{7};
-    tv::Input input;
-    std::unique_ptr<tv::SaveStore> store = tv::SaveStore::open({});
+struct LoaderFixture : ::testing::Test, EngineServices {
     tv::Engine engine{tv::EngineDef{}, log, random, *store, input};
     tv::Scene* scene = nullptr;
 
+    LoaderFixture() : EngineServices(7) {}
     void SetUp() override {
-        log.setEcho(false);
         scene = &engine.loadEmptyScene();
         loaderAwakes().clear();
     }

@@ -89,7 +89,7 @@ std::string SceneLoadResult::describe() const {
     std::string where;
     if (!objectPath.empty()) where = "object '" + objectPath + "'";
     if (!field.empty()) where += (where.empty() ? "field '" : ", field '") + field + "'";
-    return file + ": " + (where.empty() ? "" : where + ": ") + message;
+    return (file.empty() ? "" : file + ": ") + (where.empty() ? "" : where + ": ") + message;
 }
 
 namespace {

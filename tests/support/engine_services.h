@@ -1,0 +1,31 @@
+#pragma once
+// What an engine needs in a test: a quiet log, a seeded random source, input, an in-memory store;
+// shared fields start from their run-start values.
+#include <cstdint>
+#include <memory>
+
+#include "platform/base/log.h"
+#include "platform/base/random.h"
+#include "platform/input/input.h"
+#include "platform/loop/engine.h"
+#include "platform/scene/component_registry.h"
+#include "platform/store/save_store.h"
+
+namespace tvtest {
+
+struct EngineServices {
+    tv::Log log;
+    tv::Random random;
+    tv::Input input;
+    std::unique_ptr<tv::SaveStore> store = tv::SaveStore::open({});
+
+    explicit EngineServices(uint64_t seed = 1) : random(seed) {
+        log.setEcho(false);
+        tv::ComponentRegistry::instance().resetAllShared();
+    }
+    std::unique_ptr<tv::Engine> makeEngine(tv::EngineDef def = {}) {
+        return std::make_unique<tv::Engine>(std::move(def), log, random, *store, input);
+    }
+};
+
+}  // namespace tvtest
