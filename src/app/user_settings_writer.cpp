@@ -56,8 +56,10 @@ bool UserSettingsWriter::merge(const nlohmann::json& patch) {
     if (std::filesystem::exists(file, ec)) {
         const std::string problem = readCurrent(file, content);
         if (!problem.empty()) {
-            log_.error("settings: " + file.string() + ": " + problem + "; the file is left as it is and " +
-                       patch.dump() + " is not saved");
+            std::string keys;
+            for (const auto& [key, value] : patch.items()) keys += (keys.empty() ? "'/" : ", '/") + key + "'";
+            log_.error("settings: " + file.string() + ": " + problem + "; the file is left as it is and " + keys +
+                       " is not saved");
             return false;
         }
         // A player who made the file private keeps it private.

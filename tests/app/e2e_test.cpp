@@ -6,8 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/process.h"
-#include "support/test_support.h"
+#include "app/torvik_run.h"
 
 using nlohmann::json;
 using tvtest::ProcessResult;
@@ -16,32 +15,7 @@ namespace {
 
 const std::string kCity = TORVIK_FIXTURES "/app/city_small.json";
 
-struct Torvik : ::testing::Test {
-    tvtest::TempDir dir;
-    std::map<std::string, std::optional<std::string>> env;
-
-    void SetUp() override {
-        for (const char* d : {"home", "config", "data"}) std::filesystem::create_directories(dir / d);
-        // Keep the player's own settings and save out of it, and fix the language.
-        env = {{"HOME", (dir / "home").string()},
-               {"XDG_CONFIG_HOME", (dir / "config").string()},
-               {"XDG_DATA_HOME", (dir / "data").string()},
-               {"TORVIK_ASSETS", TORVIK_ASSETS},
-               {"LANG", "en_US.UTF-8"},
-               {"LC_ALL", std::nullopt},
-               {"LC_MESSAGES", std::nullopt}};
-    }
-    ProcessResult run(const std::vector<std::string>& args) {
-        return tvtest::runProcess(TORVIK_BINARY, args, env, dir.path());
-    }
-    std::string file(const std::string& name, const std::string& text) {
-        tvtest::writeFile(dir / name, text);
-        return (dir / name).string();
-    }
-    std::string path(const std::string& name) const { return (dir / name).string(); }
-    json dump(const std::string& name) const { return json::parse(tvtest::readFile(dir / name)); }
-    std::filesystem::path defaultSave() const { return dir / "data" / "torvik" / "save.db"; }
-};
+using Torvik = tvtest::TorvikRun;
 
 const json* objectAt(const json& dump, const std::string& path) {
     for (const auto& o : dump["objects"]) {
@@ -64,6 +38,7 @@ TEST_F(Torvik, CommandLineExitCodes) {
         {{"--version"}, 0, "torvik " TORVIK_VERSION "\n", ""},
         {{"--nope"}, 2, "", "--nope"},
         {{"--headless", "--seconds", "ten"}, 2, "", "'ten'"},
+        {{"--headless", "--screenshot-at", "1", "a.png"}, 2, "", "--screenshot-at: needs the window"},
     };
     for (const Case& c : cases) {
         const ProcessResult r = run(c.args);
