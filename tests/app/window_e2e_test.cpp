@@ -21,8 +21,9 @@ struct WindowRun : tvtest::TorvikRun {
         env["WAYLAND_DISPLAY"] = std::nullopt;
         env["SDL_VIDEODRIVER"] = std::nullopt;
         env["LIBGL_ALWAYS_SOFTWARE"] = "1";
-        // The GL driver keeps allocations until the process ends, which the sanitized build's
-        // leak check would blame on the game.
+        // The GL driver keeps allocations to the end and is unloaded before the sanitized build's
+        // leak check runs, so its leaks cannot even be named for a suppression. The headless runs
+        // keep the leak check on the game's own code.
         env["ASAN_OPTIONS"] = "detect_leaks=0";
     }
     tvtest::PngImage png(const std::string& name) const {
