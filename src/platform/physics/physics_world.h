@@ -5,32 +5,27 @@
 // One fixed step: take scripted moves (teleports, kinematic and static objects that moved),
 // let listeners act (vehicles, characters), step Bullet by exactly dt, write dynamic bodies back
 // to their objects, then send trigger and collision reports.
-#include <array>
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "platform/loop/engine.h"
 #include "platform/physics/collision.h"
-#include "platform/physics/contact_tracker.h"
+#include "platform/physics/collision_filter.h"
+#include "platform/physics/contact_reporter.h"
+#include "platform/physics/physics_ray_query.h"
+#include "platform/physics/physics_structure.h"
 #include "platform/physics/physics_types.h"
 
 class btDiscreteDynamicsWorld;
 class btRigidBody;
 class btCollisionObject;
-class btDefaultCollisionConfiguration;
-class btCollisionDispatcher;
-class btBroadphaseInterface;
-class btSequentialImpulseConstraintSolver;
-struct btOverlapFilterCallback;
 
 namespace tv {
 
+class BulletWorld;
 class Collider;
 class Rigidbody;
-struct PhysicsRecord;
 
 struct PhysicsWorldDef {
     Vec3 gravity{0, -9.81f, 0};  ///< m/s².
@@ -83,17 +78,12 @@ public:
     void bodySettingsChanged(Rigidbody& rb);
 
     // For the vehicle and character code of the platform.
-    btDiscreteDynamicsWorld* bulletWorld() { return world_.get(); }
+    btDiscreteDynamicsWorld* bulletWorld();
     /// The body's Bullet object after pending additions are applied; null when it has none.
     btRigidBody* bulletBody(const Rigidbody& rb);
     /// Applies pending additions of colliders and bodies now.
     void syncStructure();
-    struct RayResult {
-        Vec3 point{0};
-        Vec3 normal{0, 1, 0};
-        float fraction = 0;  ///< 0 at `from`, 1 at `to`.
-        int childIndex = -1;
-    };
+    using RayResult = PhysicsRayResult;
     /// The filtered ray of raycast(), for the wheels' own raycaster; the Bullet object hit or null.
     const btCollisionObject* rayTest(const Vec3& from, const Vec3& to, const RaycastQuery& query, RayResult& out);
     /// Whether a ray from the platform's own code should see this Bullet object.
@@ -101,53 +91,23 @@ public:
     Collider* colliderOf(const btCollisionObject& o, int childIndex) const;
 
 private:
-    friend struct PhysicsOverlapFilter;
-    bool pairAllowed(const PhysicsRecord& a, const PhysicsRecord& b) const;
     void createBulletWorld();
     void destroyBulletWorld();
-    PhysicsRecord* recordOfBody(const Rigidbody& rb) const;
-    Rigidbody* ownerBody(const Collider& c) const;
-    void createBodyRecord(Rigidbody& rb);
-    void rebuildBody(PhysicsRecord& r, const Collider* exclude = nullptr);
-    void applyBodySettings(PhysicsRecord& r);
-    void placeCollider(Collider& c);
-    void createColliderRecord(Collider& c, Rigidbody* owner);
-    void destroyRecord(PhysicsRecord* r);
-    void unplaceCollider(Collider& c);
-    void collectColliders(GameObject& o, const GameObject& bodyObject, std::vector<Collider*>& out) const;
     void takeScriptedMoves();
     void writeBackBodies();
-    void collectTouching(std::vector<ContactPair>& out) const;
-    void deliver(const std::vector<ContactTracker::Event>& events);
-    void deliverSide(Collider& self, Collider& other, ContactTracker::Phase phase, bool trigger,
-                     const ContactPair& pair, bool selfIsA);
-    void updateAabbsIfStale();
 
     Engine& engine_;
     PhysicsWorldDef def_;
     Scene* scene_ = nullptr;
-    std::unique_ptr<btDefaultCollisionConfiguration> config_;
-    std::unique_ptr<btCollisionDispatcher> dispatcher_;
-    std::unique_ptr<btBroadphaseInterface> broadphase_;
-    std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
-    std::unique_ptr<btOverlapFilterCallback> filter_;
-    std::unique_ptr<btDiscreteDynamicsWorld> world_;
-
-    std::vector<std::unique_ptr<PhysicsRecord>> records_;
-    std::unordered_map<const Component*, PhysicsRecord*> byComponent_;  // bodies, static and trigger colliders
-    std::unordered_map<const Collider*, PhysicsRecord*> partOf_;        // colliders inside a body
-    std::unordered_map<const GameObject*, PhysicsRecord*> bodyByObject_;
-    std::unordered_set<const Collider*> colliders_;   // enabled colliders
-    std::unordered_set<const Rigidbody*> bodies_;     // enabled bodies
-    std::vector<Collider*> pendingColliders_;
-    std::vector<Rigidbody*> pendingBodies_;
+    CollisionFilter filter_;
+    std::unique_ptr<BulletWorld> bullet_;
     std::vector<PhysicsStepListener*> listeners_;
-    ContactTracker contacts_;
-    std::array<uint32_t, kLayerCount> layerMasks_;
+    // Declared before the structure, which sends exits through them and tells the listeners.
+    ContactReporter reports_;
+    PhysicsStructure structure_;
     double accumulator_ = 0;  // mirrors the engine's, for the drawing blend
     float lastDt_ = 0.02f;
     uint64_t steps_ = 0;
-    bool aabbsStale_ = false;
 };
 
 }  // namespace tv

@@ -10,6 +10,8 @@
 
 #include "platform/loop/engine.h"
 #include "platform/render/gpu_mesh.h"
+#include "platform/render/gpu_mesh_cache.h"
+#include "platform/render/render_batches.h"
 #include "platform/render/static_batches.h"
 #include "platform/ui/ui_draw_list.h"
 
@@ -20,7 +22,7 @@ class Light;
 class MeshRenderer;
 class ParticleSystem;
 class GlShader;
-class ShadowMap;
+class ShadowPass;
 class RenderTarget;
 class UiRenderer;
 class ParticleRenderer;
@@ -64,33 +66,10 @@ public:
     std::vector<uint8_t> readPixels(int& width, int& height) const;
 
 private:
-    struct View {
-        Mat4 view{1}, proj{1}, viewProj{1};
-        Vec3 position{0}, forward{0, 0, 1}, right{1, 0, 0}, up{0, 1, 0};
-        float farDistance = 1000;
-    };
-    struct Sun {
-        Vec3 direction{0, -1, 0};
-        Vec3 color{1};
-        bool shadows = false;
-    };
-    struct GpuBatch {
-        StaticBatch cpu;  // vertices are dropped after upload; bounds and slots stay
-        std::unique_ptr<GpuMesh> mesh;
-    };
-
     void track(Component& c);
-    void rebuildStatics();
-    void uploadMeshesIfChanged();
-    GpuMesh* meshFor(const std::string& name);
-    View makeView(const Camera& cam, float aspect) const;
-    Sun findSun() const;
+    void renderTextureCameras(const std::vector<Camera*>& cams);
+    void renderScreenCameras(const std::vector<Camera*>& cams);
     void renderCamera(const Camera& cam, int width, int height, bool allowShadows);
-    void renderShadows(const View& view, const Sun& sun, Mat4& shadowViewProj);
-    void drawOpaque(const View& view, const Camera& cam, GlShader& shader, bool depthOnly);
-    void drawBlended(const View& view, const Camera& cam);
-    void setMaterialSlots(GlShader& shader, const std::vector<std::string>& materials);
-    bool visible(const View& view, const Camera& cam, int layer, const Vec3& lo, const Vec3& hi) const;
 
     Engine& engine_;
     Scene* scene_ = nullptr;
@@ -99,20 +78,14 @@ private:
     MaterialLibrary* materials_ = nullptr;
     MeshLibrary* meshes_ = nullptr;
 
-    std::unordered_set<MeshRenderer*> dynamicRenderers_;
-    std::unordered_set<MeshRenderer*> staticRenderers_;
-    std::unordered_map<MeshRenderer*, uint64_t> staticRevisions_;
+    RenderBatches batches_;
+    GpuMeshCache meshCache_;
     std::vector<Camera*> cameras_;
     std::vector<Light*> lights_;
     std::vector<ParticleSystem*> particles_;
-    bool staticsDirty_ = true;
-    std::vector<GpuBatch> batches_;
-    std::unordered_map<std::string, std::unique_ptr<GpuMesh>> gpuMeshes_;
-    uint64_t meshVersion_ = 0;
 
     std::unique_ptr<GlShader> lit_;
-    std::unique_ptr<GlShader> depth_;
-    std::unique_ptr<ShadowMap> shadowMap_;
+    std::unique_ptr<ShadowPass> shadows_;
     std::unique_ptr<UiRenderer> ui_;
     std::unique_ptr<ParticleRenderer> particleRenderer_;
     std::unordered_map<uint64_t, std::unique_ptr<RenderTarget>> targets_;

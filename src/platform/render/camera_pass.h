@@ -1,0 +1,54 @@
+#pragma once
+// The draw of one camera into the bound framebuffer: shadows, opaque batches and renderers,
+// blended glass and markers, then particles. Made for each camera and frame.
+#include <string>
+#include <vector>
+
+#include "platform/render/render_view.h"
+
+namespace tv {
+
+class Camera;
+class GlShader;
+class GpuMeshCache;
+class Light;
+class MaterialLibrary;
+class MeshLibrary;
+class ParticleRenderer;
+class ParticleSystem;
+class RenderBatches;
+class ShadowPass;
+struct RenderStats;
+
+/// What a camera's draw reads and uses; everything outlives the pass.
+struct CameraPassInputs {
+    GlShader& lit;
+    ShadowPass& shadows;
+    ParticleRenderer& particleRenderer;
+    GpuMeshCache& meshCache;
+    const RenderBatches& batches;
+    MaterialLibrary* materials;
+    MeshLibrary* meshes;
+    const std::vector<Light*>& lights;
+    const std::vector<ParticleSystem*>& particles;
+};
+
+class CameraPass {
+public:
+    CameraPass(const CameraPassInputs& in, RenderStats& stats) : in_(in), stats_(stats) {}
+
+    void render(const Camera& cam, int width, int height, bool allowShadows);
+
+private:
+    void setLitUniforms(const Camera& cam, const RenderView& view, const SunLight& sun, const Mat4& shadowViewProj,
+                        bool shadows);
+    void drawOpaque(const RenderView& view, const Camera& cam, GlShader& shader, bool depthOnly);
+    void drawBlended(const RenderView& view, const Camera& cam);
+    void drawParticles(const RenderView& view);
+    void setMaterialSlots(GlShader& shader, const std::vector<std::string>& materials);
+
+    const CameraPassInputs& in_;
+    RenderStats& stats_;
+};
+
+}  // namespace tv
