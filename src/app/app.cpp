@@ -13,6 +13,8 @@
 #include "app/script_runner.h"
 #include "app/settings_loader.h"
 #include "app/state_dump.h"
+#include "app/window_mode.h"
+#include "app/window_state_saver.h"
 #include "garage/garage_environment.h"
 #include "platform/base/log.h"
 #include "platform/base/random.h"
@@ -23,16 +25,29 @@
 #include "platform/loop/engine.h"
 #include "platform/scene/component_registry.h"
 #include "platform/store/save_store.h"
+#include "platform/window/run_windowed.h"
 
 namespace tv {
+
+// The window's exit codes read as the runner's own.
+static_assert(kWindowExitNoDisplay == kExitBadInput && kWindowExitFailure == kExitRunFailed);
 
 namespace {
 
 struct Startup {
     Settings settings;
+    Settings defaults;
     AppConfig config;
     std::optional<Script> script;
 };
+
+SettingsCheck appConfigCheck(const std::filesystem::path& assets) {
+    return [assets](const Settings& s) {
+        std::string e;
+        readAppConfig(s, assets, e);
+        return e;
+    };
+}
 
 /// Everything read from files before the game starts; nullopt when one of them is unusable (the
 /// message has been printed).
@@ -40,19 +55,14 @@ std::optional<Startup> readStartup(const CommandLine& cl, Log& log, std::ostream
     const std::filesystem::path assets = assetsDir();
     std::string error;
     SettingsLoadResult loaded =
-        loadSettings({assets / "settings.json", defaultUserSettingsPath(), cl.settingsFile}, log,
-                     [&](const Settings& s) {
-                         std::string e;
-                         readAppConfig(s, assets, e);
-                         return e;
-                     });
+        loadSettings({assets / "settings.json", defaultUserSettingsPath(), cl.settingsFile}, log, appConfigCheck(assets));
     if (!loaded.settings) {
         err << "torvik: " << loaded.error << "\n";
         return std::nullopt;
     }
     // The check above passed, so the config reads without error.
     AppConfig config = *readAppConfig(*loaded.settings, assets, error);
-    Startup s{std::move(*loaded.settings), std::move(config), std::nullopt};
+    Startup s{std::move(*loaded.settings), std::move(loaded.defaults), std::move(config), std::nullopt};
     if (cl.scriptFile) {
         std::string text;
         if (!readTextFile(*cl.scriptFile, text, error)) {
@@ -69,6 +79,8 @@ std::optional<Startup> readStartup(const CommandLine& cl, Log& log, std::ostream
     return s;
 }
 
+// Both modes load the scene before they start, so a broken scene ends the run the same way (code
+// 2, before any window shows).
 SceneLoadResult loadStartScene(Engine& engine, const CommandLine& cl, const AppConfig& config) {
     if (!cl.scene) return engine.loadScene(config.startScene);
     if (cl.scene->index) return engine.loadScene(*cl.scene->index);
@@ -80,7 +92,7 @@ void printAccount(std::ostream& out, Engine& engine, uint64_t frames, const std:
     const std::vector<LogLine> lines = engine.log().lines();
     for (const LogLine& l : lines) errors += l.level == LogLevel::Error;
     const Scene* scene = engine.scene();
-    out << "TORVIK SIMULATOR: there is no window yet, so the scene ran headless.\n"
+    out << "TORVIK SIMULATOR: headless run\n"
         << "  scene       " << (scene ? scene->name() : "none") << "\n"
         << "  frames      " << frames << "\n"
         // To the millisecond: frame times summed in floats show 5.0000005 for 5.
@@ -88,6 +100,16 @@ void printAccount(std::ostream& out, Engine& engine, uint64_t frames, const std:
         << "  objects     " << (scene ? scene->objects().size() : 0) << "\n"
         << "  log lines   " << lines.size() << " (" << errors << " errors)\n"
         << "  store keys  " << engine.store().entries().size() << " in " << savePath.string() << "\n";
+}
+
+int playWindowed(Engine& engine, const CommandLine& cl, const Startup& startup, ScriptRunner* runner) {
+    WindowOptions options = windowOptionsFor(cl, startup.config);
+    UserSettingsWriter writer(defaultUserSettingsPath(), startup.defaults, appConfigCheck(assetsDir()), engine.log());
+    WindowStateSaver saver(std::move(writer), options.window);
+    options.onWindowStateChanged = [&saver](const WindowState& s) { saver.changed(s); };
+    // The window owns the engine's frame-start hook and calls this one after its input.
+    if (runner) options.onFrameStart = [runner] { runner->frameStart(); };
+    return runWindowed(engine, options);
 }
 
 }  // namespace
@@ -113,14 +135,17 @@ int runApp(const std::vector<std::string>& args, std::ostream& out, std::ostream
     Input input;
     EngineDef def;
     def.scenes = startup->config.scenes;
+    def.window = !cl.headless;
     Engine engine(def, log, random, *store, input);
     engine.provide(&info);
     engine.provide(&startup->settings);
     GarageEnvironment garage{info.language, startup->settings.getString("/services/privacyPolicyUrl")};
     engine.provide(&garage);
-    // No window yet: a run never starts a browser; the addresses asked for show in dumps.
-    RecordingUrlOpener urls;
-    engine.provide<UrlOpener>(&urls);
+    // A headless run never starts a browser; the addresses asked for show in dumps.
+    RecordingUrlOpener recordedUrls;
+    XdgUrlOpener browser;
+    if (cl.headless) engine.provide<UrlOpener>(&recordedUrls);
+    else engine.provide<UrlOpener>(&browser);
 
     const SceneLoadResult loaded = loadStartScene(engine, cl, startup->config);
     if (!loaded.ok) {
@@ -133,22 +158,28 @@ int runApp(const std::vector<std::string>& args, std::ostream& out, std::ostream
     if (startup->script) {
         // A killed process gets no quit steps and no flush; that is what the kill action is for.
         runner.emplace(std::move(*startup->script), engine, [] { std::raise(SIGKILL); });
-        engine.setFrameStartHook([&runner] { runner->frameStart(); });
     }
-    const float frameTime = cl.frameTime ? *cl.frameTime : startup->config.frameTime;
-    const double seconds = cl.seconds ? *cl.seconds : startup->config.seconds;
-    const uint64_t frames = runHeadless(engine, frameTime, seconds);
+    int code = 0;
+    uint64_t frames = 0;
+    if (cl.headless) {
+        if (runner) engine.setFrameStartHook([&runner] { runner->frameStart(); });
+        const float frameTime = cl.frameTime ? *cl.frameTime : startup->config.frameTime;
+        const double seconds = cl.seconds ? *cl.seconds : startup->config.seconds;
+        frames = runHeadless(engine, frameTime, seconds);
+    } else {
+        code = playWindowed(engine, cl, *startup, runner ? &*runner : nullptr);
+    }
     engine.quit();
 
-    int code = 0;
-    if (cl.dumpFile) {
+    // A window that never opened played nothing worth a dump.
+    if (cl.dumpFile && code == 0) {
         std::string error;
         if (!writeStateDump(engine, *cl.dumpFile, error)) {
             err << "torvik: dump: " << error << "\n";
             code = kExitRunFailed;
         }
     }
-    if (!cl.headless) printAccount(out, engine, frames, savePath);
+    if (cl.headless) printAccount(out, engine, frames, savePath);
     return code;
 }
 

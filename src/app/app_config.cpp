@@ -2,6 +2,7 @@
 
 #include "app/number_text.h"
 #include "platform/device/settings.h"
+#include "platform/input/input_bindings.h"
 #include "platform/loop/engine.h"
 
 namespace tv {
@@ -53,6 +54,38 @@ std::string readApplicationId(const Settings& s, AppConfig& c) {
     return "";
 }
 
+std::string readWindowSide(const Settings& s, const char* key, int least, int& out) {
+    const nlohmann::json* j = s.find(key);
+    out = s.getInt(key, 0);
+    if (!j || !j->is_number_integer() || out < least || out > kMaxWindowSide)
+        return std::string("'") + key + "' must be a whole number of screen points from " + std::to_string(least) +
+               " to " + std::to_string(kMaxWindowSide);
+    return "";
+}
+
+std::string readWindow(const Settings& s, AppConfig& c) {
+    std::string e = readWindowSide(s, "/window/width", kMinWindowWidth, c.window.width);
+    if (e.empty()) e = readWindowSide(s, "/window/height", kMinWindowHeight, c.window.height);
+    if (!e.empty()) return e;
+    for (const char* key : {"/window/fullscreen", "/window/vsync"}) {
+        const nlohmann::json* j = s.find(key);
+        if (!j || !j->is_boolean()) return std::string("'") + key + "' must be true or false";
+    }
+    c.window.fullscreen = s.getBool("/window/fullscreen");
+    c.vsync = s.getBool("/window/vsync");
+    return "";
+}
+
+// Checked here rather than when the window opens, so that the message names the file.
+std::string readBindings(const Settings& s, AppConfig& c) {
+    const nlohmann::json* j = s.find("/bindings");
+    InputBindings check = InputBindings::defaults();
+    std::string error;
+    if (!j || !check.apply(*j, &error)) return "'/bindings': " + (j ? error : "missing");
+    c.bindings = *j;
+    return "";
+}
+
 }  // namespace
 
 std::optional<AppConfig> readAppConfig(const Settings& settings, const std::filesystem::path& assets,
@@ -63,6 +96,8 @@ std::optional<AppConfig> readAppConfig(const Settings& settings, const std::file
     if (error.empty()) error = readHeadless(settings, c);
     if (error.empty()) error = readStore(settings, c);
     if (error.empty()) error = readApplicationId(settings, c);
+    if (error.empty()) error = readWindow(settings, c);
+    if (error.empty()) error = readBindings(settings, c);
     if (!error.empty()) return std::nullopt;
     return c;
 }

@@ -6,9 +6,19 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
+#include "platform/window/window_options.h"
+
 namespace tv {
 
 class Settings;
+
+// Window sizes the game accepts from the command line and the settings. The upper end keeps a
+// typo such as 19200 from asking the driver for an absurd window.
+constexpr int kMinWindowWidth = 320;
+constexpr int kMinWindowHeight = 240;
+constexpr int kMaxWindowSide = 16384;
 
 struct AppConfig {
     /// Scene files by index, relative names resolved against the assets folder.
@@ -18,10 +28,14 @@ struct AppConfig {
     double seconds = 30;                         ///< Length of a run. [s, >= 0]
     std::chrono::milliseconds flushInterval{20};  ///< The save store's commit delay. [1..50 ms]
     std::string applicationId;
+    WindowState window;      ///< Size in screen points and mode the window opens with.
+    bool vsync = true;
+    nlohmann::json bindings;  ///< For InputBindings::apply; already checked.
 };
 
-/// Reads /scenes, /startScene, /headless/frameTime, /headless/seconds, /store/flushIntervalMs and
-/// /applicationId; nullopt and `error` set when one is missing or out of range.
+/// Reads /scenes, /startScene, /headless/frameTime, /headless/seconds, /store/flushIntervalMs,
+/// /applicationId, /window and /bindings; nullopt and `error` set when one is missing or out of
+/// range.
 std::optional<AppConfig> readAppConfig(const Settings& settings, const std::filesystem::path& assets,
                                        std::string& error);
 

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <ostream>
+#include <utility>
 
 #include <CLI/CLI.hpp>
 
+#include "app/app_config.h"
 #include "app/number_text.h"
 #include "platform/device/system_info.h"
 #include "platform/loop/engine.h"
@@ -58,6 +60,43 @@ std::string checkLanguage(const std::string& v) {
 
 std::string checkPath(const std::string& v) { return v.empty() ? "expected a file name, got nothing" : ""; }
 
+/// "1280x720" into its two sides; false when the text is not of that form.
+bool readWindowSize(const std::string& v, int& width, int& height) {
+    const size_t x = v.find('x');
+    return x != std::string::npos && parseInt(std::string_view(v).substr(0, x), width) &&
+           parseInt(std::string_view(v).substr(x + 1), height);
+}
+
+std::string checkWindowSize(const std::string& v) {
+    int w = 0, h = 0;
+    if (!readWindowSize(v, w, h) || w < kMinWindowWidth || h < kMinWindowHeight || w > kMaxWindowSide ||
+        h > kMaxWindowSide)
+        return "expected WIDTHxHEIGHT in screen points, from " + std::to_string(kMinWindowWidth) + "x" +
+               std::to_string(kMinWindowHeight) + " to " + std::to_string(kMaxWindowSide) + "x" +
+               std::to_string(kMaxWindowSide) + ", got '" + v + "'";
+    return "";
+}
+
+// --screenshot-at takes two values of different kinds, so it is checked as a pair.
+std::string checkScreenshotAt(const std::vector<std::string>& v) {
+    double t = 0;
+    if (!parseDouble(v[0], t) || t < 0) return "expected a number of seconds, 0 or more, got '" + v[0] + "'";
+    return checkPath(v[1]);
+}
+
+/// Options that only make sense in one of the two modes; empty when they fit together.
+std::pair<std::string, std::string> modeConflict(const CommandLine& cl, bool frameTimeGiven, bool windowSizeGiven) {
+    const char* needsWindow = "needs the window; leave out --headless";
+    if (cl.headless) {
+        if (cl.screenshotAt) return {"--screenshot-at", needsWindow};
+        if (windowSizeGiven) return {"--window", needsWindow};
+        if (cl.fullscreen) return {"--fullscreen", needsWindow};
+    } else if (frameTimeGiven) {
+        return {"--dt", "is the frame time of --headless runs; the window runs in real time"};
+    }
+    return {};
+}
+
 // The values passed their checks, so the conversions below cannot fail.
 SceneChoice sceneChoice(const std::string& v) {
     SceneChoice c;
@@ -71,17 +110,20 @@ SceneChoice sceneChoice(const std::string& v) {
 
 CommandLineResult parseCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     CLI::App app{"TORVIK SIMULATOR (Симулятор Торвика): drive a classic sedan around an open city.\n"
-                 "Until the window exists every run is headless; without --headless a short account of\n"
-                 "the run is printed at the end.",
+                 "Opens a window and plays; --headless runs the game without one and prints a short\n"
+                 "account of the run at the end.",
                  "torvik"};
     app.set_version_flag("--version", std::string("torvik ") + TORVIK_VERSION, "Print the version and exit");
 
     CommandLine cl;
-    std::string scene, seconds, frameTime, seed, save, language, settings, script, dump;
+    std::string scene, seconds, frameTime, seed, save, language, settings, script, dump, windowSize;
+    std::vector<std::string> screenshotAt;
     app.add_flag("--headless", cl.headless, "Run without a window: fixed frame time, no waiting");
     auto* sceneOpt = app.add_option("--scene", scene, "Scene to start: an index into the settings' scene list, or a scene file")
                          ->type_name("INDEX|FILE")->check(validator(checkScene));
-    auto* secondsOpt = app.add_option("--seconds", seconds, "Length of the run in game seconds (default from the settings: 30)")
+    auto* secondsOpt = app.add_option("--seconds", seconds,
+                                      "Length of the run: game seconds headless (default from the settings: 30), "
+                                      "real seconds in the window (default: until it is closed)")
                            ->type_name("S")->check(validator(checkSeconds));
     auto* dtOpt = app.add_option("--dt", frameTime, "Frame time of the headless loop in seconds (default 1/60)")
                       ->type_name("S")->check(validator(checkFrameTime));
@@ -97,6 +139,11 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& args, std::os
                           ->type_name("FILE")->check(validator(checkPath));
     auto* dumpOpt = app.add_option("--dump", dump, "Write a state dump (JSON) here at the end of the run")
                         ->type_name("FILE")->check(validator(checkPath));
+    auto* shotOpt = app.add_option("--screenshot-at", screenshotAt, "Window: write a PNG of the frame drawn T real seconds into the run")
+                        ->type_name("T FILE")->type_size(2);
+    auto* windowOpt = app.add_option("--window", windowSize, "Window: size in screen points for this run (default from the settings)")
+                          ->type_name("WxH")->check(validator(checkWindowSize));
+    app.add_flag("--fullscreen", cl.fullscreen, "Window: start in fullscreen for this run (F11 switches)");
 
     // CLI11 takes the arguments last first.
     std::vector<std::string> reversed(args.rbegin(), args.rend());
@@ -105,6 +152,22 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& args, std::os
     } catch (const CLI::ParseError& e) {
         const int code = app.exit(e, out, err);
         return {std::nullopt, code == 0 ? 0 : kExitBadInput};
+    }
+    if (*shotOpt) {
+        if (const std::string e = checkScreenshotAt(screenshotAt); !e.empty()) {
+            app.exit(CLI::ValidationError("--screenshot-at", e), out, err);
+            return {std::nullopt, kExitBadInput};
+        }
+        double t = 0;
+        parseDouble(screenshotAt[0], t);
+        cl.screenshotAt = t;
+        cl.screenshotFile = screenshotAt[1];
+    }
+    if (*windowOpt) {
+        int w = 0, h = 0;
+        readWindowSize(windowSize, w, h);
+        cl.windowWidth = w;
+        cl.windowHeight = h;
     }
 
     if (*sceneOpt) cl.scene = sceneChoice(scene);
@@ -118,6 +181,10 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& args, std::os
     if (*settingsOpt) cl.settingsFile = settings;
     if (*scriptOpt) cl.scriptFile = script;
     if (*dumpOpt) cl.dumpFile = dump;
+    if (const auto [option, what] = modeConflict(cl, static_cast<bool>(*dtOpt), static_cast<bool>(*windowOpt)); !option.empty()) {
+        app.exit(CLI::ValidationError(option, what), out, err);
+        return {std::nullopt, kExitBadInput};
+    }
     return {std::move(cl), 0};
 }
 

@@ -26,6 +26,12 @@ struct CommandLine {
     std::optional<std::filesystem::path> settingsFile;
     std::optional<std::filesystem::path> scriptFile;
     std::optional<std::filesystem::path> dumpFile;
+    // Window mode only.
+    std::optional<double> screenshotAt;  ///< Real seconds into the run. [s, >= 0]
+    std::filesystem::path screenshotFile;
+    std::optional<int> windowWidth;      ///< Screen points. [kMinWindowWidth, kMaxWindowSide] of app_config.h
+    std::optional<int> windowHeight;     ///< [kMinWindowHeight, kMaxWindowSide]
+    bool fullscreen = false;
 };
 
 /// Exit code for a command line, settings file, script or scene the game cannot use.

@@ -45,7 +45,8 @@ bool readTextFile(const std::filesystem::path& file, std::string& text, std::str
     return true;
 }
 
-bool writeFileAtomically(const std::filesystem::path& file, std::string_view text, std::string& error) {
+bool writeFileAtomically(const std::filesystem::path& file, std::string_view text, std::string& error,
+                         std::filesystem::perms mode) {
     // mkstemp picks a name nobody else holds, so a planted file or link cannot be written through.
     std::string temp = file.string() + ".XXXXXX";
     const int fd = ::mkstemp(temp.data());
@@ -55,7 +56,7 @@ bool writeFileAtomically(const std::filesystem::path& file, std::string_view tex
     }
     // mkstemp makes the file private; a dump is an ordinary readable file. (Reading the umask
     // means setting it, which would race with the store's thread creating its files.)
-    ::fchmod(fd, 0644);
+    ::fchmod(fd, static_cast<mode_t>(mode & std::filesystem::perms::mask));
     const bool written = writeAll(fd, text);
     const std::string writeError = written ? "" : systemError();
     if (::close(fd) != 0 || !written) {

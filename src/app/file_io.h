@@ -10,7 +10,8 @@ namespace tv {
 bool readTextFile(const std::filesystem::path& file, std::string& text, std::string& error);
 
 /// Writes a temporary file next to `file` and renames it over `file`, so a reader sees the old
-/// content or the new one and never a half-written file.
-bool writeFileAtomically(const std::filesystem::path& file, std::string_view text, std::string& error);
+/// content or the new one and never a half-written file. The new file gets `mode`.
+bool writeFileAtomically(const std::filesystem::path& file, std::string_view text, std::string& error,
+                         std::filesystem::perms mode = std::filesystem::perms(0644));
 
 }  // namespace tv

@@ -58,9 +58,9 @@ public:
     bool more() const { return next_ < tokens_.size(); }
     const Token* take() { return more() ? &tokens_[next_++] : nullptr; }
 
-    std::string word(const char* what, std::string& out) {
+    std::string word(const std::string& what, std::string& out) {
         const Token* t = take();
-        if (!t) return std::string("missing ") + what;
+        if (!t) return "missing " + what;
         out = t->text;
         return "";
     }
@@ -162,13 +162,16 @@ std::string readAxis(LineReader& r, ScriptAction& a) {
     return e.empty() ? r.end() : e;
 }
 
-std::string readDump(LineReader& r, ScriptAction& a) {
+std::string readFile(LineReader& r, ScriptAction& a, const char* what) {
     std::string file;
-    std::string e = r.word("dump file", file);
-    if (e.empty() && file.empty()) e = "the dump file name is empty";
+    std::string e = r.word(std::string(what) + " file", file);
+    if (e.empty() && file.empty()) e = std::string("the ") + what + " file name is empty";
     a.file = file;
     return e.empty() ? r.end() : e;
 }
+
+std::string readDump(LineReader& r, ScriptAction& a) { return readFile(r, a, "dump"); }
+std::string readScreenshot(LineReader& r, ScriptAction& a) { return readFile(r, a, "screenshot"); }
 
 std::string readSleep(LineReader& r, ScriptAction& a) {
     std::string e = r.number("sleep seconds", a.value);
@@ -188,6 +191,7 @@ constexpr ActionName kActions[] = {
     {"key", ScriptAction::Kind::Key, readKey},
     {"axis", ScriptAction::Kind::Axis, readAxis},
     {"dump", ScriptAction::Kind::Dump, readDump},
+    {"screenshot", ScriptAction::Kind::Screenshot, readScreenshot},
     {"sleep", ScriptAction::Kind::Sleep, readSleep},
     {"quit", ScriptAction::Kind::Quit, nullptr},
     {"kill", ScriptAction::Kind::Kill, nullptr},
@@ -207,7 +211,7 @@ std::string readLine(const std::vector<Token>& tokens, ScriptAction& a) {
         a.kind = n.kind;
         return n.read ? n.read(r, a) : r.end();
     }
-    return "unknown action '" + tokens[2].text + "' (one of call, place, key, axis, dump, sleep, quit, kill)";
+    return "unknown action '" + tokens[2].text + "' (one of call, place, key, axis, dump, screenshot, sleep, quit, kill)";
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 #pragma once
-// Timed scripts for headless runs: one action per line, read and checked in full before the
+// Timed scripts for runs with or without the window: one action per line, read and checked in full before the
 // game starts, so a typo on line 40 does not surface after minutes of play.
 //
 //     # comment
@@ -9,6 +9,7 @@
 //     at 2.1 key Jump up
 //     at 3   axis Vertical 1
 //     at 10  dump /tmp/state.json
+//     at 10  screenshot /tmp/city.png   (window mode; a headless run logs and goes on)
 //     at 11  sleep 0.05
 //     at 12  quit        (or: kill)
 #include <filesystem>
@@ -23,7 +24,7 @@
 namespace tv {
 
 struct ScriptAction {
-    enum class Kind { Call, Place, Key, Axis, Dump, Sleep, Quit, Kill };
+    enum class Kind { Call, Place, Key, Axis, Dump, Screenshot, Sleep, Quit, Kill };
     Kind kind = Kind::Quit;
     double time = 0;  ///< Game seconds. [>= 0]
     int line = 0;     ///< In the script file, from 1.
@@ -37,7 +38,7 @@ struct ScriptAction {
     std::string name;       ///< Key, Axis.
     bool down = false;      ///< Key.
     float value = 0;        ///< Axis value; Sleep seconds of real time.
-    std::filesystem::path file;  ///< Dump.
+    std::filesystem::path file;  ///< Dump, Screenshot.
 };
 
 struct Script {

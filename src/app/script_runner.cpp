@@ -9,6 +9,7 @@
 #include "platform/input/input.h"
 #include "platform/loop/engine.h"
 #include "platform/scene/component_registry.h"
+#include "platform/window/window_service.h"
 
 namespace tv {
 
@@ -48,6 +49,12 @@ void ScriptRunner::run(const ScriptAction& a) {
             if (!writeStateDump(engine_, a.file, error)) fail(a, "dump: " + error);
             break;
         }
+        case Kind::Screenshot:
+            // Scripts are shared between window and headless runs, so a missing window is no error.
+            if (!requestScreenshot(engine_, a.file))
+                engine_.log().info("script " + script_.label + ":" + std::to_string(a.line) +
+                                   ": screenshots need the window; this run has none, so none is taken");
+            break;
         case Kind::Sleep: std::this_thread::sleep_for(std::chrono::duration<double>(a.value)); break;
         case Kind::Quit:
             quit_ = true;

@@ -9,13 +9,6 @@ namespace tv {
 
 namespace {
 
-// nlohmann's messages start with an id the player has no use for.
-std::string parseMessage(const nlohmann::json::parse_error& e) {
-    std::string m = e.what();
-    const size_t close = m.find("] ");
-    return close == std::string::npos ? m : m.substr(close + 2);
-}
-
 /// Lays one file over `settings`; what is wrong with the file otherwise. The defaults are laid
 /// over nothing, so only the files after them can bring keys the game does not know.
 std::string layFile(Settings& settings, const std::filesystem::path& file, const SettingsCheck& check, Log* newKeyLog) {
@@ -26,15 +19,13 @@ std::string layFile(Settings& settings, const std::filesystem::path& file, const
         // Settings files are written by hand: comments are allowed.
         patch = nlohmann::json::parse(text, nullptr, true, true);
     } catch (const nlohmann::json::parse_error& e) {
-        return "is not valid JSON: " + parseMessage(e);
+        return "is not valid JSON: " + jsonParseMessage(e);
     }
     std::vector<std::string> newKeys;
-    error = settings.checkOverride(patch, &newKeys);
+    error = checkSettingsPatch(settings, patch, check, &newKeys);
     if (!error.empty()) return error;
     Settings next = settings;
     next.merge(patch);
-    error = check(next);
-    if (!error.empty()) return error;
     // A misspelt key would otherwise be dropped without a word.
     if (newKeyLog)
         for (const auto& key : newKeys) newKeyLog->info("settings: " + file.string() + ": '" + key + "' is not a known setting");
@@ -43,6 +34,22 @@ std::string layFile(Settings& settings, const std::filesystem::path& file, const
 }
 
 }  // namespace
+
+std::string jsonParseMessage(const nlohmann::json::parse_error& e) {
+    // nlohmann's messages start with an id the player has no use for.
+    std::string m = e.what();
+    const size_t close = m.find("] ");
+    return close == std::string::npos ? m : m.substr(close + 2);
+}
+
+std::string checkSettingsPatch(const Settings& base, const nlohmann::json& patch, const SettingsCheck& check,
+                               std::vector<std::string>* newKeys) {
+    std::string error = base.checkOverride(patch, newKeys);
+    if (!error.empty()) return error;
+    Settings next = base;
+    next.merge(patch);
+    return check(next);
+}
 
 std::filesystem::path defaultUserSettingsPath() {
     const char* xdg = std::getenv("XDG_CONFIG_HOME");
@@ -60,6 +67,7 @@ SettingsLoadResult loadSettings(const SettingsFiles& files, Log& log, const Sett
         result.error = "settings: " + files.defaults.string() + ": " + error;
         return result;
     }
+    result.defaults = settings;
     std::error_code ec;
     if (!files.user.empty() && std::filesystem::exists(files.user, ec)) {
         error = layFile(settings, files.user, check, &log);

@@ -23,6 +23,7 @@ std::filesystem::path defaultUserSettingsPath();
 
 struct SettingsLoadResult {
     std::optional<Settings> settings;  ///< Unset when the defaults or the extra file are unusable.
+    Settings defaults;                 ///< The shipped file alone: what a user file is checked against.
     std::string error;                 ///< Names the file and what is wrong with it.
 };
 
@@ -32,5 +33,13 @@ using SettingsCheck = std::function<std::string(const Settings&)>;
 /// A broken user file is logged and left as it is, and the run goes on without it; a broken
 /// defaults or extra file fails the load.
 SettingsLoadResult loadSettings(const SettingsFiles& files, Log& log, const SettingsCheck& check);
+
+/// What is wrong with a user or extra file's content laid over `base`, empty when it fits: the
+/// same test the load applies.
+std::string checkSettingsPatch(const Settings& base, const nlohmann::json& patch, const SettingsCheck& check,
+                               std::vector<std::string>* newKeys = nullptr);
+
+/// nlohmann's parse message without its internal id, fit to show the player.
+std::string jsonParseMessage(const nlohmann::json::parse_error& e);
 
 }  // namespace tv

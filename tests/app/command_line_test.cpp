@@ -28,7 +28,8 @@ TEST(CommandLine, HelpAndVersionPrintAndEnd) {
     EXPECT_FALSE(help.result.options);
     EXPECT_EQ(help.result.exitCode, 0);
     for (const char* option : {"--headless", "--scene", "--seconds", "--dt", "--seed", "--save", "--lang",
-                               "--settings", "--script", "--dump", "--version"})
+                               "--settings", "--script", "--dump", "--screenshot-at", "--window", "--fullscreen",
+                               "--version"})
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
 
     const Parsed version = parse({"--version"});
@@ -61,6 +62,21 @@ TEST(CommandLine, WrongInputEndsWithCode2AndSaysWhat) {
         {{"--lang", "russian"}, "two-letter"},
         {{"--lang", "r"}, "'r'"},
         {{"--dump", ""}, "--dump"},
+        // Options of one mode given in the other.
+        {{"--headless", "--screenshot-at", "1", "a.png"}, "--screenshot-at: needs the window"},
+        {{"--headless", "--window", "800x600"}, "--window: needs the window"},
+        {{"--headless", "--fullscreen"}, "--fullscreen: needs the window"},
+        {{"--dt", "0.02"}, "--dt: is the frame time of --headless runs"},
+        {{"--screenshot-at", "1"}, "--screenshot-at"},
+        {{"--screenshot-at", "soon", "a.png"}, "'soon'"},
+        {{"--screenshot-at", "-1", "a.png"}, "0 or more"},
+        {{"--screenshot-at", "1", ""}, "expected a file name"},
+        {{"--window", "800"}, "WIDTHxHEIGHT"},
+        {{"--window", "800x"}, "'800x'"},
+        {{"--window", "319x600"}, "from 320x240"},
+        {{"--window", "800x239"}, "'800x239'"},
+        {{"--window", "20000x600"}, "16384"},
+        {{"--window", "-800x600"}, "'-800x600'"},
     };
     for (const Case& c : cases) {
         const Parsed p = parse(c.args);
@@ -72,6 +88,14 @@ TEST(CommandLine, WrongInputEndsWithCode2AndSaysWhat) {
 }
 
 TEST(CommandLine, ReadsEveryOption) {
+    const Parsed window = parse({"--screenshot-at", "2.5", "shot.png", "--window", "800x600", "--fullscreen"});
+    ASSERT_TRUE(window.result.options) << window.err;
+    EXPECT_EQ(window.result.options->screenshotAt, 2.5);
+    EXPECT_EQ(window.result.options->screenshotFile, std::filesystem::path("shot.png"));
+    EXPECT_EQ(window.result.options->windowWidth, 800);
+    EXPECT_EQ(window.result.options->windowHeight, 600);
+    EXPECT_TRUE(window.result.options->fullscreen);
+
     const Parsed p = parse({"--headless", "--scene", "2", "--seconds", "12.5", "--dt", "0.02", "--seed", "99",
                             "--save", "/tmp/s.db", "--lang", "RU", "--settings", "a.json", "--script", "s.txt",
                             "--dump", "d.json"});
@@ -99,6 +123,9 @@ TEST(CommandLine, DefaultsAndSceneFiles) {
     EXPECT_FALSE(none.result.options->frameTime);
     EXPECT_EQ(none.result.options->seed, 1u);
     EXPECT_FALSE(none.result.options->language);
+    EXPECT_FALSE(none.result.options->screenshotAt);
+    EXPECT_FALSE(none.result.options->windowWidth);
+    EXPECT_FALSE(none.result.options->fullscreen);
 
     // Anything that is not a whole number names a file, even one that starts with a digit.
     const Parsed file = parse({"--scene", "2nd.json", "--lang", "uk_UA.UTF-8"});

@@ -6,8 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/process.h"
-#include "support/test_support.h"
+#include "app/torvik_run.h"
 
 using nlohmann::json;
 using tvtest::ProcessResult;
@@ -16,32 +15,7 @@ namespace {
 
 const std::string kCity = TORVIK_FIXTURES "/app/city_small.json";
 
-struct Torvik : ::testing::Test {
-    tvtest::TempDir dir;
-    std::map<std::string, std::optional<std::string>> env;
-
-    void SetUp() override {
-        for (const char* d : {"home", "config", "data"}) std::filesystem::create_directories(dir / d);
-        // Keep the player's own settings and save out of it, and fix the language.
-        env = {{"HOME", (dir / "home").string()},
-               {"XDG_CONFIG_HOME", (dir / "config").string()},
-               {"XDG_DATA_HOME", (dir / "data").string()},
-               {"TORVIK_ASSETS", TORVIK_ASSETS},
-               {"LANG", "en_US.UTF-8"},
-               {"LC_ALL", std::nullopt},
-               {"LC_MESSAGES", std::nullopt}};
-    }
-    ProcessResult run(const std::vector<std::string>& args) {
-        return tvtest::runProcess(TORVIK_BINARY, args, env, dir.path());
-    }
-    std::string file(const std::string& name, const std::string& text) {
-        tvtest::writeFile(dir / name, text);
-        return (dir / name).string();
-    }
-    std::string path(const std::string& name) const { return (dir / name).string(); }
-    json dump(const std::string& name) const { return json::parse(tvtest::readFile(dir / name)); }
-    std::filesystem::path defaultSave() const { return dir / "data" / "torvik" / "save.db"; }
-};
+using Torvik = tvtest::TorvikRun;
 
 const json* objectAt(const json& dump, const std::string& path) {
     for (const auto& o : dump["objects"]) {
@@ -64,6 +38,7 @@ TEST_F(Torvik, CommandLineExitCodes) {
         {{"--version"}, 0, "torvik " TORVIK_VERSION "\n", ""},
         {{"--nope"}, 2, "", "--nope"},
         {{"--headless", "--seconds", "ten"}, 2, "", "'ten'"},
+        {{"--headless", "--screenshot-at", "1", "a.png"}, 2, "", "--screenshot-at: needs the window"},
     };
     for (const Case& c : cases) {
         const ProcessResult r = run(c.args);
@@ -121,11 +96,12 @@ TEST_F(Torvik, ScriptedRunDumpsItsStateAndRepeatsExactly) {
                                     "at 0.6 call Nobody Game_controller HornOn\n"
                                     "at 0.7 call Garage_controller Garage_controller button_privacy_policy\n");
     const std::string settings = file("extra.json", R"({"services": {"privacyPolicyUrl": "https://example.org/p"}})");
-    const std::vector<std::string> args = {"--scene", kCity, "--seconds", "1", "--seed", "5", "--settings", settings,
+    const std::vector<std::string> args = {"--headless", "--scene", kCity, "--seconds", "1", "--seed", "5", "--settings", settings,
                                            "--script", script, "--dump", path("end.json")};
     const ProcessResult r = run(args);
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    // Without --headless the run tells what happened.
+    // A headless run tells what happened.
+    EXPECT_NE(r.out.find("headless run"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("frames      60"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("game time   1 s\n"), std::string::npos) << r.out;
 

@@ -3,6 +3,7 @@
 #include "app/engine_fixture.h"
 #include "app/probes.h"
 #include "app/script_runner.h"
+#include "platform/window/window_service.h"
 #include "support/test_support.h"
 
 using namespace tv;
@@ -139,4 +140,32 @@ TEST_F(Runner, DumpActionWritesTheStateAndLogsWhenItCannot) {
     const auto dump = nlohmann::json::parse(tvtest::readFile(file));
     EXPECT_EQ(dump["frame"], 2);
     EXPECT_TRUE(tvtest::logMentions(log, "script t.txt:3: dump: cannot create a file next to"));
+}
+
+namespace {
+/// Stands in for the window: keeps the files asked for.
+struct FakeWindow : WindowService {
+    std::vector<std::filesystem::path> asked;
+    bool requestScreenshot(const std::filesystem::path& file) override {
+        asked.push_back(file);
+        return true;
+    }
+};
+}  // namespace
+
+TEST_F(Runner, ScreenshotGoesToTheWindowAndIsOnlyNotedWithoutOne) {
+    play("at 0.02 screenshot a.png\nat 0.04 call Probe ScriptProbe Add 1\n");
+    frames(3);
+    // No window: a line in the log, not an error, and the script goes on.
+    EXPECT_TRUE(tvtest::logMentions(log, "script t.txt:1: screenshots need the window"));
+    for (const LogLine& l : log.lines()) EXPECT_NE(l.level, LogLevel::Error) << l.text;
+    EXPECT_TRUE(runner->finished());
+    EXPECT_EQ(probe->count, 1);
+
+    FakeWindow window;
+    engine.provide<WindowService>(&window);
+    play("at 0 screenshot \"b c.png\"\n");
+    frames(1);
+    EXPECT_EQ(window.asked, (std::vector<std::filesystem::path>{"b c.png"}));
+    engine.provide<WindowService>(nullptr);
 }

@@ -79,6 +79,10 @@ TEST(ScriptParser, GoodLines) {
     EXPECT_EQ(a.kind, Kind::Dump);
     EXPECT_EQ(a.file, std::filesystem::path("/tmp/a b.json"));
 
+    a = parseOne("at 6.5 screenshot shots/city.png");
+    EXPECT_EQ(a.kind, Kind::Screenshot);
+    EXPECT_EQ(a.file, std::filesystem::path("shots/city.png"));
+
     a = parseOne("at 7 sleep 0.05");
     EXPECT_EQ(a.kind, Kind::Sleep);
     EXPECT_FLOAT_EQ(a.value, 0.05f);
@@ -141,6 +145,9 @@ TEST(ScriptParser, BadLinesNameTheirLine) {
         {"at 1 axis Vertical \"1\"", "bad axis value"},
         {"at 1 dump", "missing dump file"},
         {"at 1 dump \"\"", "empty"},
+        {"at 1 screenshot", "missing screenshot file"},
+        {"at 1 screenshot \"\"", "the screenshot file name is empty"},
+        {"at 1 screenshot a.png b.png", "unexpected 'b.png'"},
         {"at 1 sleep -1", "0 or more"},
     };
     for (const Case& c : cases) {

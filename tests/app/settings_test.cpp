@@ -118,6 +118,11 @@ TEST_F(SettingsFilesFixture, ShippedDefaultsAreUsable) {
     EXPECT_EQ(config->seconds, 30);
     EXPECT_EQ(config->flushInterval.count(), 20);
     EXPECT_FALSE(config->applicationId.empty());
+    EXPECT_EQ(config->window.width, 1280);
+    EXPECT_EQ(config->window.height, 720);
+    EXPECT_FALSE(config->window.fullscreen);
+    EXPECT_TRUE(config->vsync);
+    EXPECT_EQ(config->bindings["keys"]["Jump"], nlohmann::json::array({"Space"}));
     for (const char* key : {"/services/privacyPolicyUrl", "/services/developerPageUrl",
                             "/services/connectionCheckUrl", "/services/geolocation/2", "/ads/orbi/gameId"})
         EXPECT_FALSE(r.settings->getString(key).empty()) << key;
@@ -148,6 +153,11 @@ TEST_F(SettingsFilesFixture, BrokenUserFileIsLoggedLeftAloneAndSkipped) {
         {R"({"headless": {"frameTime": 0.5}})", "'/headless/frameTime'"},
         {R"({"store": {"flushIntervalMs": 0}})", "'/store/flushIntervalMs'"},
         {R"({"scenes": []})", "'/scenes'"},
+        {R"({"window": {"width": 100}})", "'/window/width' must be a whole number of screen points from 320"},
+        {R"({"window": {"height": 720.5}})", "'/window/height'"},
+        {R"({"window": {"fullscreen": 1}})", "'/window/fullscreen' must be true or false"},
+        {R"({"bindings": {"keys": {"Jump": [""]}}})", "'/bindings': bindings.keys.Jump"},
+        {R"({"bindings": {"controllerDeadZone": 2}})", "bindings.controllerDeadZone"},
         {R"("just text")", "must hold an object"},
     };
     for (const auto& [text, what] : cases) {

@@ -1,0 +1,39 @@
+#pragma once
+// The real torvik binary run in a private home: its own config, data and save folders, the
+// source tree's assets and a fixed language.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "app/process.h"
+#include "support/test_support.h"
+
+namespace tvtest {
+
+struct TorvikRun : ::testing::Test {
+    TempDir dir;
+    std::map<std::string, std::optional<std::string>> env;
+
+    void SetUp() override {
+        for (const char* d : {"home", "config", "data"}) std::filesystem::create_directories(dir / d);
+        // Keep the player's own settings and save out of it, and fix the language.
+        env = {{"HOME", (dir / "home").string()},
+               {"XDG_CONFIG_HOME", (dir / "config").string()},
+               {"XDG_DATA_HOME", (dir / "data").string()},
+               {"TORVIK_ASSETS", TORVIK_ASSETS},
+               {"LANG", "en_US.UTF-8"},
+               {"LC_ALL", std::nullopt},
+               {"LC_MESSAGES", std::nullopt}};
+    }
+    ProcessResult run(const std::vector<std::string>& args) { return runProcess(TORVIK_BINARY, args, env, dir.path()); }
+    std::string file(const std::string& name, const std::string& text) {
+        writeFile(dir / name, text);
+        return (dir / name).string();
+    }
+    std::string path(const std::string& name) const { return (dir / name).string(); }
+    nlohmann::json dump(const std::string& name) const { return nlohmann::json::parse(readFile(dir / name)); }
+    std::filesystem::path defaultSave() const { return dir / "data" / "torvik" / "save.db"; }
+    std::filesystem::path userSettings() const { return dir / "config" / "torvik" / "settings.json"; }
+};
+
+}  // namespace tvtest

@@ -1,0 +1,83 @@
+// The real binary in window mode, on a private virtual display.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "app/torvik_run.h"
+#include "render/png_reader.h"
+#include "render/xvfb_display.h"
+
+using tvtest::ProcessResult;
+
+namespace {
+
+// A camera over green ground with a red block, under a dark title panel.
+const std::string kWindowScene = TORVIK_FIXTURES "/../app/fixtures/window_scene.json";
+
+struct WindowRun : tvtest::TorvikRun {
+    void SetUp() override {
+        TorvikRun::SetUp();
+        // X11 only, in software: the same picture on every machine, and never a Wayland session.
+        env["WAYLAND_DISPLAY"] = std::nullopt;
+        env["SDL_VIDEODRIVER"] = std::nullopt;
+        env["LIBGL_ALWAYS_SOFTWARE"] = "1";
+        // The GL driver keeps allocations until the process ends, which the sanitized build's
+        // leak check would blame on the game.
+        env["ASAN_OPTIONS"] = "detect_leaks=0";
+    }
+    tvtest::PngImage png(const std::string& name) const {
+        const std::string bytes = tvtest::readFile(dir / name);
+        return tvtest::decodeStoredPng(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+    }
+};
+
+/// Share of pixels of one colour family in a top-to-bottom RGBA picture.
+double share(const tvtest::PngImage& img, bool (*is)(const uint8_t*)) {
+    size_t n = 0;
+    for (size_t i = 0; i + 3 < img.rgba.size(); i += 4) n += is(&img.rgba[i]);
+    return static_cast<double>(n) / static_cast<double>(img.rgba.size() / 4);
+}
+
+}  // namespace
+
+TEST_F(WindowRun, ScriptScreenshotAndTimedScreenshotShowTheScene) {
+    tvtest::XvfbDisplay display;
+    if (!display.ok()) GTEST_SKIP() << "no virtual display: " << display.why();
+    const std::string script = file("s.txt",
+                                    "at 0.5 screenshot " + path("script.png") + "\n"
+                                    "at 1 quit\n");
+    const ProcessResult r = run({"--scene", kWindowScene, "--script", script, "--seconds", "20", "--screenshot-at",
+                                 "0.2", path("timed.png"), "--dump", path("end.json")});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    // A window run prints no headless account.
+    EXPECT_EQ(r.out.find("headless run"), std::string::npos) << r.out;
+
+    for (const char* name : {"script.png", "timed.png"}) {
+        const tvtest::PngImage img = png(name);
+        ASSERT_EQ(img.error, "") << name;
+        // The window opens at the size of the shipped settings.
+        EXPECT_EQ(img.width, 1280) << name;
+        EXPECT_EQ(img.height, 720) << name;
+        EXPECT_GT(share(img, [](const uint8_t* p) { return p[1] > p[0] + 40 && p[1] > p[2] + 40; }), 0.3)
+            << name << ": no ground";
+        EXPECT_GT(share(img, [](const uint8_t* p) { return p[0] > p[1] + 80 && p[0] > p[2] + 80; }), 0.005)
+            << name << ": no red block";
+        EXPECT_GT(share(img, [](const uint8_t* p) { return p[0] > 220 && p[1] > 220 && p[2] > 220; }), 0.001)
+            << name << ": no title text";
+    }
+    // The script's quit ended the run, long before --seconds.
+    EXPECT_LT(dump("end.json")["time"].get<double>(), 2.0);
+    // Nothing about the window changed, so the player's settings file was not written.
+    EXPECT_FALSE(std::filesystem::exists(userSettings()));
+}
+
+TEST_F(WindowRun, NoDisplayNamesTheWayOutAndEndsWithCode2) {
+    env["DISPLAY"] = std::nullopt;
+    const ProcessResult r = run({"--scene", kWindowScene, "--seconds", "1", "--dump", path("end.json")});
+    EXPECT_EQ(r.exitCode, 2) << r.err;
+    EXPECT_EQ(r.signal, 0);
+    EXPECT_NE(r.err.find("--headless"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("xvfb-run -a"), std::string::npos) << r.err;
+    // A run that never opened its window leaves no dump behind.
+    EXPECT_FALSE(std::filesystem::exists(dir / "end.json"));
+}
