@@ -72,8 +72,8 @@ TEST(CityRun, MoneySpentInTheGarageStaysOnTheCarAfterARestart) {
     const json* power = field(*car, "VehicleController", "enginePower");
     ASSERT_TRUE(power);
     EXPECT_EQ(*power, 70);
-    const json* stock = objectAt(d, "PlayerCar/game_wheel_01_FL");
-    const json* bought2 = objectAt(d, "PlayerCar/game_wheel_02_FL");
+    const json* stock = objectAt(d, "PlayerCar/Wheels/wheel_FL/game_wheel_01_FL");
+    const json* bought2 = objectAt(d, "PlayerCar/Wheels/wheel_FL/game_wheel_02_FL");
     ASSERT_TRUE(stock && bought2);
     EXPECT_EQ((*bought2)["activeSelf"], true);
     EXPECT_EQ((*stock)["activeSelf"], false);

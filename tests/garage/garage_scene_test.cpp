@@ -85,8 +85,8 @@ TEST_F(GarageScene, StartsAsTheCityWithTheStockCar) {
     EXPECT_TRUE(onScreen("Main Camera"));
     EXPECT_FALSE(onScreen("GarageRoom/garage_camera"));
     EXPECT_FALSE(onScreen("GarageCanvas"));
-    EXPECT_TRUE(onScreen("PlayerCar/game_wheel_01_FL"));
-    EXPECT_FALSE(onScreen("PlayerCar/game_wheel_02_FL"));
+    EXPECT_TRUE(onScreen("PlayerCar/Wheels/wheel_FL/game_wheel_01_FL"));
+    EXPECT_FALSE(onScreen("PlayerCar/Wheels/wheel_FL/game_wheel_02_FL"));
     EXPECT_EQ(ut->game_car_wheel_BL_collider, scene->findPath("PlayerCar/wheel_BLWheelCollider")->getComponent<WheelCollider>());
     EXPECT_EQ(scene->findPath("UI_game/Panel_walk/Button_garage/text_garage_button")->getComponent<Text>()->text, "Garage");
     EXPECT_EQ(materials.get("car_body").color, (Color{0.85f, 0.82f, 0.72f, 1}));
@@ -111,7 +111,7 @@ TEST_F(GarageScene, EarnBuyQuitAndComeBackWithTheLevelAndTheWheels) {
     EXPECT_TRUE(onScreen("GarageCanvas/ui_tuningpanel/Panel_wheelpanels"));
     click("GarageCanvas/ui_tuningpanel/Panel_wheelpanels/slot_Button_select_wheel2/Button_select_wheel2");
     EXPECT_EQ(Garage_controller::moneys, 0);
-    EXPECT_TRUE(onScreen("PlayerCar/game_wheel_02_BR"));
+    EXPECT_TRUE(onScreen("PlayerCar/Wheels/wheel_BR/game_wheel_02_BR"));
     EXPECT_TRUE(onScreen("GarageRoom/garage_car/garage_car_body/garage_group_wheels2"));
 
     click("GarageCanvas/ui_tuningpanel/button_back_to_menuupgrades");
@@ -123,8 +123,8 @@ TEST_F(GarageScene, EarnBuyQuitAndComeBackWithTheLevelAndTheWheels) {
     start();
     EXPECT_EQ(gc->power_engine_lvl, 1);
     EXPECT_EQ(scene->findPath("PlayerCar")->getComponent<VehicleController>()->enginePower, 70);
-    EXPECT_TRUE(onScreen("PlayerCar/game_wheel_02_FL"));
-    EXPECT_FALSE(onScreen("PlayerCar/game_wheel_01_FL"));
+    EXPECT_TRUE(onScreen("PlayerCar/Wheels/wheel_FL/game_wheel_02_FL"));
+    EXPECT_FALSE(onScreen("PlayerCar/Wheels/wheel_FL/game_wheel_01_FL"));
     EXPECT_TRUE(ut->wheel2_purchased);
 }
 
