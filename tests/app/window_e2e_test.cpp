@@ -82,3 +82,13 @@ TEST_F(WindowRun, NoDisplayNamesTheWayOutAndEndsWithCode2) {
     // A run that never opened its window leaves no dump behind.
     EXPECT_FALSE(std::filesystem::exists(dir / "end.json"));
 }
+
+TEST_F(WindowRun, AScreenshotThatCannotBeWrittenFailsTheRun) {
+    tvtest::XvfbDisplay display;
+    if (!display.ok()) GTEST_SKIP() << "no virtual display: " << display.why();
+    // A plain file where the folder should be: no folder can be made there.
+    const std::string blocker = file("blocker", "not a folder");
+    const ProcessResult r = run({"--scene", kWindowScene, "--seconds", "0.5", "--screenshot-at", "0.1", blocker + "/shot.png"});
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_NE(r.err.find("screenshot failed"), std::string::npos) << r.err;
+}

@@ -240,14 +240,18 @@ std::filesystem::path WindowLoop::defaultScreenshotFile() const {
     return dir / name;
 }
 
-void WindowLoop::takeScreenshot(const std::filesystem::path& file) {
+bool WindowLoop::takeScreenshot(const std::filesystem::path& file) {
     int w = 0, h = 0;
     std::vector<uint8_t> px = render_->readPixels(w, h);
     // The window has no use for transparency; make every pixel opaque.
     for (size_t i = 3; i < px.size(); i += 4) px[i] = 255;
     std::string error;
-    if (writePng(file, w, h, px, true, &error)) engine_.log().info("screenshot: " + file.string());
-    else engine_.log().error("screenshot failed: " + error);
+    if (writePng(file, w, h, px, true, &error)) {
+        engine_.log().info("screenshot: " + file.string());
+        return true;
+    }
+    engine_.log().error("screenshot failed: " + error);
+    return false;
 }
 
 void WindowLoop::pace(uint64_t startTicks) {
@@ -294,7 +298,8 @@ int WindowLoop::run() {
         // A screenshot asked for later than the run lasts still gets the last frame.
         if (options_.screenshotAt && !scheduledShotDone_ && (elapsed_ >= *options_.screenshotAt || ending)) {
             scheduledShotDone_ = true;
-            takeScreenshot(options_.screenshotFile);
+            // The shot the command line asked for is the run's result; losing it is a failure.
+            scheduledShotFailed_ = !takeScreenshot(options_.screenshotFile);
         }
         if (pendingShot_) {
             takeScreenshot(*pendingShot_);
@@ -308,7 +313,7 @@ int WindowLoop::run() {
     setPaused(false);
     engine_.quit();
     if (options_.onWindowStateChanged) options_.onWindowStateChanged(state_);
-    return kWindowExitOk;
+    return scheduledShotFailed_ ? kWindowExitFailure : kWindowExitOk;
 }
 
 int runWindowed(Engine& engine, const WindowOptions& options) {

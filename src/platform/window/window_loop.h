@@ -39,7 +39,7 @@ private:
     void updateSize();
     void frameStart();
     void drawOverlays();
-    void takeScreenshot(const std::filesystem::path& file);
+    bool takeScreenshot(const std::filesystem::path& file);
     std::filesystem::path defaultScreenshotFile() const;
     void pace(uint64_t frameStartTicks);
 
@@ -61,6 +61,7 @@ private:
     float savedTimeScale_ = 1;
     double elapsed_ = 0;
     bool scheduledShotDone_ = false;
+    bool scheduledShotFailed_ = false;
     std::optional<std::filesystem::path> pendingShot_;
 };
 

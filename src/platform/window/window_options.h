@@ -42,7 +42,7 @@ struct WindowOptions {
 
 /// Exit codes of runWindowed.
 constexpr int kWindowExitOk = 0;
-constexpr int kWindowExitFailure = 1;    ///< The scene or the GL driver failed; the message is printed.
+constexpr int kWindowExitFailure = 1;    ///< The scene, the GL driver or the asked-for screenshot failed; the message is printed.
 constexpr int kWindowExitNoDisplay = 2;  ///< No display to open a window on.
 
 }  // namespace tv
