@@ -3,8 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "garage/garage_controller.h"
-#include "garage/garage_environment.h"
-#include "garage/garage_fixture.h"
+#include "garage/garage_city.h"
 #include "platform/render/material.h"
 #include "platform/scene/component_registry.h"
 #include "platform/scene/scene_loader.h"
@@ -17,28 +16,11 @@ using namespace tv;
 
 namespace {
 
-struct GarageLayout : ::testing::Test {
-    Log log;
-    Random random{3};
-    Input input;
-    tvtest::RecordingStore store;
-    MaterialLibrary materials;
-    GarageEnvironment environment{"en_GB", "https://example.org/privacy"};
-    std::unique_ptr<Engine> engine;
-    Scene* scene = nullptr;
-    Garage_controller* gc = nullptr;
-
+struct GarageLayout : tvtest::GarageCity {
     void SetUp() override {
-        log.setEcho(false);
-        ComponentRegistry::instance().resetAllShared();
-        engine = std::make_unique<Engine>(EngineDef{}, log, random, store, input);
-        engine->provide(&materials);
-        engine->provide(&environment);
-        scene = &engine->loadEmptyScene("city");
-        const SceneLoadResult r = loadSceneFile(*scene, std::string(TORVIK_ASSETS) + "/scenes/city.json");
-        ASSERT_TRUE(r.ok) << r.describe();
-        gc = scene->findPath("Garage_controller")->getComponent<Garage_controller>();
-        engine->frame(1.0f / 60);
+        GarageCity::SetUp();
+        startCity();
+        if (HasFatalFailure()) return;
         gc->button_garage_enter();
         settle();
     }
@@ -46,7 +28,6 @@ struct GarageLayout : ::testing::Test {
     void settle() {
         for (int i = 0; i < 120; ++i) engine->frame(1.0f / 60);
     }
-    void TearDown() override { ComponentRegistry::instance().resetAllShared(); }
 
     void click(const std::string& path) {
         GameObject* o = scene->findPath(path);

@@ -2,8 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "garage/garage_controller.h"
-#include "garage/garage_environment.h"
-#include "garage/garage_fixture.h"
+#include "garage/garage_city.h"
 #include "garage/upgrade_tuning.h"
 #include "platform/physics/wheel_collider.h"
 #include "platform/render/render_settings.h"
@@ -18,40 +17,8 @@ using namespace tv;
 
 namespace {
 
-struct GarageScene : ::testing::Test {
-    Log log;
-    Random random{3};
-    Input input;
-    tvtest::RecordingStore store;
-    MaterialLibrary materials;
-    GarageEnvironment environment{"en_GB", "https://example.org/privacy"};
-    std::unique_ptr<Engine> engine;
-    Scene* scene = nullptr;
-    Garage_controller* gc = nullptr;
-    Upgrade_tuning* ut = nullptr;
-
-    void SetUp() override {
-        log.setEcho(false);
-        ComponentRegistry::instance().resetAllShared();
-        RenderSettings::reset();
-    }
-    void TearDown() override { ComponentRegistry::instance().resetAllShared(); }
-
-    void start() {
-        engine.reset();
-        ComponentRegistry::instance().resetAllShared();
-        engine = std::make_unique<Engine>(EngineDef{}, log, random, store, input);
-        engine->provide(&materials);
-        engine->provide(&environment);
-        scene = &engine->loadEmptyScene("city");
-        const SceneLoadResult r = loadSceneFile(*scene, std::string(TORVIK_ASSETS) + "/scenes/city.json");
-        ASSERT_TRUE(r.ok) << r.describe();
-        GameObject* holder = scene->findPath("Garage_controller");
-        ASSERT_NE(holder, nullptr);
-        gc = holder->getComponent<Garage_controller>();
-        ut = holder->getComponent<Upgrade_tuning>();
-        engine->frame(1.0f / 60);
-    }
+struct GarageScene : tvtest::GarageCity {
+    void start() { startCity(); }
     void click(const std::string& path) {
         GameObject* o = scene->findPath(path);
         ASSERT_NE(o, nullptr) << path;
