@@ -153,3 +153,35 @@ TEST_F(VehicleTest, CityCarFragmentLoadsAndTheCarSettlesOnItsWheels) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(VehicleTest, ACarDescriptionWithoutItsPointsIsRefusedAtLoad) {
+    const std::string full = R"("handle": "Car/Handle", "door": "Car/Door", "seat": "Car/Seat")";
+    struct Case {
+        const char* missing;
+        std::string fields;
+    };
+    const Case cases[] = {
+        {"handle", R"("door": "Car/Door", "seat": "Car/Seat")"},
+        {"door", R"("handle": "Car/Handle", "door": null, "seat": "Car/Seat")"},
+        {"seat", R"("handle": "Car/Handle", "door": "Car/Door")"},
+    };
+    auto scene = [](const std::string& fields) {
+        return R"({"scene": "car", "objects": [{"name": "Car", "components": [{"type": "CarDescription", "fields": {)" +
+               fields + R"(}}], "children": [{"name": "Handle"}, {"name": "Door"}, {"name": "Seat"}]}]})";
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.missing);
+        Scene& s = engine->loadEmptyScene("car");
+        const SceneLoadResult r = loadSceneText(s, scene(c.fields), "car.json");
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.objectPath, "Car");
+        EXPECT_EQ(r.field, std::string("CarDescription.") + c.missing);
+        EXPECT_TRUE(s.roots().empty());
+    }
+    Scene& s = engine->loadEmptyScene("car");
+    EXPECT_TRUE(loadSceneText(s, scene(full), "car.json").ok);
+}
+
+}  // namespace

@@ -61,6 +61,8 @@ struct FieldInfo {
     std::string name;
     FieldType type;
     FieldCodec codec;
+    /// Scene files must set it to something other than null (a car's seat, handle, door).
+    bool required = false;
 };
 
 struct OpInfo {
@@ -298,6 +300,12 @@ public:
         };
         f.codec.dump = [member](const Component& c) { return Tr::dump(static_cast<const T&>(c).*member); };
         cls_.fields.push_back(std::move(f));
+        return *this;
+    }
+
+    /// The field declared just before must be set by every scene file that uses the class.
+    ComponentSchema& required() {
+        cls_.fields.back().required = true;
         return *this;
     }
 

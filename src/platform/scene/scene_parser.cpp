@@ -242,7 +242,19 @@ bool SceneParser::parseComponent(const json& j, size_t index, ComponentDesc& out
         if (!e->is_boolean()) return fail(out.cls->name + ".enabled", "expected true or false");
         out.enabled = e->get<bool>();
     }
-    if (auto f = j.find("fields"); f != j.end()) return parseFields(*f, out);
+    if (auto f = j.find("fields"); f != j.end()) {
+        if (!parseFields(*f, out)) return false;
+    }
+    return checkRequired(j, *out.cls);
+}
+
+bool SceneParser::checkRequired(const json& component, const ComponentClass& cls) {
+    const auto fields = component.find("fields");
+    for (const FieldInfo& f : cls.fields) {
+        if (!f.required) continue;
+        const bool set = fields != component.end() && fields->contains(f.name) && !(*fields)[f.name].is_null();
+        if (!set) return fail(cls.name + "." + f.name, "must be set: " + cls.name + " cannot work without it");
+    }
     return true;
 }
 

@@ -12,6 +12,7 @@
 namespace tv {
 
 struct SceneLoadResult;
+struct ComponentClass;
 
 class SceneParser {
 public:
@@ -33,6 +34,7 @@ private:
     bool parseComponents(const nlohmann::json& list, ObjectDesc& out);
     bool parseComponent(const nlohmann::json& j, size_t index, ComponentDesc& out);
     bool parseFields(const nlohmann::json& fields, ComponentDesc& out);
+    bool checkRequired(const nlohmann::json& component, const ComponentClass& cls);
     bool parseChildren(const nlohmann::json& list, uint32_t depth, ObjectDesc& out);
     /// At the object being parsed.
     bool fail(std::string field, std::string message) { return failAt(path_, std::move(field), std::move(message)); }

@@ -18,9 +18,13 @@ void CarDescription::awake() {
 }
 
 void CarDescription::describe(ComponentSchema<CarDescription>& s) {
+    // A scene file without these is refused at load; the check in awake covers cars made in code.
     s.field("handle", &CarDescription::handle)
+        .required()
         .field("door", &CarDescription::door)
+        .required()
         .field("seat", &CarDescription::seat)
+        .required()
         .field("doorOpenEuler", &CarDescription::doorOpenEuler);
 }
 
