@@ -139,7 +139,8 @@ void Engine::frame(float dt) {
         const int index = *pendingScene_;
         pendingScene_.reset();
         SceneLoadResult r = loadScene(index);
-        if (!r.ok) log_.error("scene load failed: " + r.describe());
+        // The loader logs what it refuses; only a bad index is still unsaid.
+        if (!r.ok && r.file.empty()) log_.error("scene load failed: " + r.describe());
     }
     if (frameEnd_) frameEnd_();
 }
