@@ -8,7 +8,7 @@ packages=(
   nlohmann-json3-dev libglm-dev libcli11-dev fonts-dejavu-core
 )
 if [ "${1:-}" = "--tests" ]; then
-  packages+=(libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev xvfb xauth)
+  packages+=(libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev xvfb xauth xdotool desktop-file-utils)
 fi
 missing=()
 for p in "${packages[@]}"; do
