@@ -1,0 +1,68 @@
+// The follow cameras in the shipped city, through the real binary: the right stick (a script's
+// axis) turns the view around the player and around the car, and it eases back behind.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "app/dump_query.h"
+#include "app/torvik_run.h"
+
+using nlohmann::json;
+
+namespace {
+
+struct CityCamera : tvtest::TorvikRun {
+    /// Heading from the main camera to `target`, degrees, less the target's own heading.
+    static float viewAngle(const json& dump, const std::string& target) {
+        const json* cam = tvtest::dumpObject(dump, "Main Camera");
+        const json* t = tvtest::dumpObject(dump, target);
+        EXPECT_TRUE(cam && t) << target;
+        if (!cam || !t) return NAN;
+        const float dx = (*t)["position"][0].get<float>() - (*cam)["position"][0].get<float>();
+        const float dz = (*t)["position"][2].get<float>() - (*cam)["position"][2].get<float>();
+        const float d = std::atan2(dx, dz) * 57.29578f - (*t)["rotation"][1].get<float>();
+        return std::remainder(d, 360.0f);
+    }
+    static float orbitYaw(const json& dump, const char* camera) {
+        const json* cam = tvtest::dumpObject(dump, "Main Camera");
+        const json* f = cam ? tvtest::dumpField(*cam, camera, "orbitYaw") : nullptr;
+        EXPECT_TRUE(f) << camera;
+        return f ? f->get<float>() : NAN;
+    }
+};
+
+TEST_F(CityCamera, TheStickTurnsTheViewAroundThePlayerAndTheCarAndItEasesBack) {
+    // On foot from the first-run start; then in the car at its start place.
+    const std::string script = file("look.txt",
+                                    "at 2 axis LookHorizontal 1\n"
+                                    "at 2.5 axis LookHorizontal 0\n"
+                                    "at 2.6 dump " + path("foot_turned.json") + "\n"
+                                    "at 6 dump " + path("foot_back.json") + "\n"
+                                    "at 6.5 place tag:Player 1035.8 20.3 1084.0 216\n"
+                                    "at 7 call type:GameControl GameControl GetInVehicle\n"
+                                    "at 14 axis LookHorizontal -1\n"
+                                    "at 14.5 axis LookHorizontal 0\n"
+                                    "at 14.6 dump " + path("car_turned.json") + "\n"
+                                    "at 19 dump " + path("car_back.json") + "\n"
+                                    "at 19.1 quit\n");
+    const tvtest::ProcessResult r =
+        run({"--headless", "--scene", "2", "--save", path("save.db"), "--seconds", "30", "--script", script});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+
+    // Half a second of full stick at 150 degrees a second.
+    const json footTurned = dump("foot_turned.json"), footBack = dump("foot_back.json");
+    EXPECT_NEAR(orbitYaw(footTurned, "PlayerFollowCamera"), 75, 3);
+    EXPECT_NEAR(orbitYaw(footBack, "PlayerFollowCamera"), 0, 0.5f);
+    EXPECT_NEAR(viewAngle(footBack, "Player"), 0, 2) << "back behind the player";
+
+    const json carTurned = dump("car_turned.json"), carBack = dump("car_back.json");
+    const json* driving = tvtest::dumpObject(carTurned, "Main Camera");
+    ASSERT_TRUE(driving);
+    ASSERT_EQ(*tvtest::dumpField(*driving, "VehicleFollowCamera", "target"), "PlayerCar");
+    EXPECT_NEAR(orbitYaw(carTurned, "VehicleFollowCamera"), -75, 3);
+    EXPECT_NEAR(viewAngle(carTurned, "PlayerCar"), -75, 5) << "the camera itself went round";
+    EXPECT_NEAR(orbitYaw(carBack, "VehicleFollowCamera"), 0, 0.5f);
+    EXPECT_NEAR(viewAngle(carBack, "PlayerCar"), 0, 2);
+}
+
+}  // namespace
