@@ -1,11 +1,13 @@
 // The follow cameras in the shipped city, through the real binary: the right stick (a script's
-// axis) turns the view around the player and around the car, and it eases back behind.
+// axis) turns the view around the player and around the car, and it eases back behind. And the
+// seated driver is drawn inside the car.
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "app/dump_query.h"
 #include "app/torvik_run.h"
+#include "platform/render/mesh_data.h"
 
 using nlohmann::json;
 
@@ -63,6 +65,52 @@ TEST_F(CityCamera, TheStickTurnsTheViewAroundThePlayerAndTheCarAndItEasesBack) {
     EXPECT_NEAR(viewAngle(carTurned, "PlayerCar"), -75, 5) << "the camera itself went round";
     EXPECT_NEAR(orbitYaw(carBack, "VehicleFollowCamera"), 0, 0.5f);
     EXPECT_NEAR(viewAngle(carBack, "PlayerCar"), 0, 2);
+}
+
+/// The shipped car fragment's description of a root object or one of its descendants.
+const json* carPart(const json& car, const std::vector<std::string>& path) {
+    const json* list = &car["objects"];
+    const json* found = nullptr;
+    for (const std::string& name : path) {
+        found = nullptr;
+        for (const auto& o : *list) {
+            if (o["name"] == name) found = &o;
+        }
+        if (!found) return nullptr;
+        list = &(*found)["children"];
+    }
+    return found;
+}
+
+TEST_F(CityCamera, TheSeatedDriversHeadStaysUnderTheRoof) {
+    const std::string script = file("sit.txt",
+                                    "at 0.5 place tag:Player 1035.8 20.3 1084.0 216\n"
+                                    "at 1 call type:GameControl GameControl GetInVehicle\n"
+                                    "at 9 dump " + path("seated.json") + "\n"
+                                    "at 9.1 quit\n");
+    const tvtest::ProcessResult r =
+        run({"--headless", "--scene", "2", "--save", path("save.db"), "--seconds", "20", "--script", script});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const json d = dump("seated.json");
+    const json* player = tvtest::dumpObject(d, "PlayerCar/DriverSeat/Player");
+    const json* cabin = tvtest::dumpObject(d, "PlayerCar/Body/body_cabin");
+    ASSERT_TRUE(player) << "the player sits in the seat";
+    ASSERT_TRUE(cabin);
+    for (int axis : {0, 2}) ASSERT_NEAR((*cabin)["rotation"][axis].get<float>(), 0, 2) << "the car stands level";
+
+    // Sizes from the shipped car: the driver's figure and the cabin box with its roof.
+    const json car = json::parse(tvtest::readFile(std::filesystem::path(TORVIK_ASSETS) / "scenes/city/car.json"));
+    const json* figure = carPart(car, {"Player"});
+    const json* cabinDesc = carPart(car, {"PlayerCar", "Body", "body_cabin"});
+    ASSERT_TRUE(figure && cabinDesc);
+    std::string mesh;
+    for (const auto& c : (*figure)["components"])
+        if (c["type"] == "MeshRenderer") mesh = c["fields"].value("mesh", "");
+    ASSERT_EQ(mesh, "capsule") << "the check knows the built-in figure only";
+    const float figureScale = figure->contains("scale") ? (*figure)["scale"][1].get<float>() : 1.0f;
+    const float head = (*player)["position"][1].get<float>() + tv::makeCapsule().boundsMax.y * figureScale;
+    const float roof = (*cabin)["position"][1].get<float>() + tv::makeBox().boundsMax.y * (*cabinDesc)["scale"][1].get<float>();
+    EXPECT_LT(head, roof - 0.05f) << "head " << head << ", roof " << roof;
 }
 
 }  // namespace
