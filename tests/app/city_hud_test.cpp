@@ -88,8 +88,10 @@ TEST_F(CityHud, TheMinimapIsRoundAndTheFrameTimeOverlayLeavesItFree) {
             (void)rc;
         });
     }
-    const tvtest::ProcessResult r =
-        run({"--scene", "2", "--save", path("save.db"), "--seconds", "5", "--screenshot-at", "4", path("hud.png")});
+    // Facing south over open ground, so the sky stands behind the minimap's corners.
+    const std::string script = file("south.txt", "at 0.5 place tag:Player 1000 20.5 -300 180\n");
+    const tvtest::ProcessResult r = run({"--scene", "2", "--save", path("save.db"), "--script", script, "--seconds", "5",
+                                         "--screenshot-at", "4", path("hud.png")});
     if (press.joinable()) press.join();
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const std::string bytes = tvtest::readFile(dir / "hud.png");
@@ -99,7 +101,7 @@ TEST_F(CityHud, TheMinimapIsRoundAndTheFrameTimeOverlayLeavesItFree) {
     const MapCircle m = shippedMinimap(img.height);
     EXPECT_GE(m.frame, m.radius) << "the ring reaches the picture's edge";
 
-    // Off the diagonals, a little outside the circle but well inside the square: the city shows
+    // On the diagonals, a little outside the circle but well inside the square: the sky shows
     // there as it does just beside the minimap on the same row, not the map.
     int mapSeen = 0;
     for (float sx : {-1.0f, 1.0f}) {

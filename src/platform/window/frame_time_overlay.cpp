@@ -27,8 +27,9 @@ void FrameTimeOverlay::paint(int width, int height, int drawCalls, UiDrawList& o
     UiElement e;
     const float s = static_cast<float>(height) / 1080.0f;
     e.toScreen = glm::scale(Mat4(1), Vec3(s, s, 1));
-    // Top middle, under the wallet: the game's corners hold the minimap and its buttons.
-    const float w = 480, left = std::max(0.0f, (static_cast<float>(width) / s - w) / 2), top = 1080 - 120;
+    // Top right, under the garage button: the minimap holds the top left, the wallet and the
+    // game's messages the middle.
+    const float w = 480, left = std::max(0.0f, static_cast<float>(width) / s - w - 20), top = 1080 - 270;
     out.quads.push_back(rectQuad(e, {left, top - 150}, {left + w, top}, {0, 0, 0, 0.55f}, 12));
     const float ms = averageMs();
     char line[96];
