@@ -35,20 +35,17 @@ struct CityCamera : tvtest::TorvikRun {
 
 TEST_F(CityCamera, TheStickTurnsTheViewAroundThePlayerAndTheCarAndItEasesBack) {
     // On foot from the first-run start; then in the car at its start place.
-    const std::string script = file("look.txt",
-                                    "at 2 axis LookHorizontal 1\n"
-                                    "at 2.5 axis LookHorizontal 0\n"
-                                    "at 2.6 dump " + path("foot_turned.json") + "\n"
-                                    "at 6 dump " + path("foot_back.json") + "\n"
-                                    "at 6.5 place tag:Player 1035.8 20.3 1084.0 216\n"
-                                    "at 7 call type:GameControl GameControl GetInVehicle\n"
-                                    "at 14 axis LookHorizontal -1\n"
-                                    "at 14.5 axis LookHorizontal 0\n"
-                                    "at 14.6 dump " + path("car_turned.json") + "\n"
-                                    "at 19 dump " + path("car_back.json") + "\n"
-                                    "at 19.1 quit\n");
-    const tvtest::ProcessResult r =
-        run({"--headless", "--scene", "2", "--save", path("save.db"), "--seconds", "30", "--script", script});
+    const tvtest::ProcessResult r = playCity("at 2 axis LookHorizontal 1\n"
+                                             "at 2.5 axis LookHorizontal 0\n"
+                                             "at 2.6 dump " + path("foot_turned.json") + "\n"
+                                             "at 6 dump " + path("foot_back.json") + "\n"
+                                             "at 6.5 place tag:Player 1035.8 20.3 1084.0 216\n"
+                                             "at 7 call type:GameControl GameControl GetInVehicle\n"
+                                             "at 14 axis LookHorizontal -1\n"
+                                             "at 14.5 axis LookHorizontal 0\n"
+                                             "at 14.6 dump " + path("car_turned.json") + "\n"
+                                             "at 19 dump " + path("car_back.json") + "\n"
+                                             "at 19.1 quit\n");
     ASSERT_EQ(r.exitCode, 0) << r.err;
 
     // Half a second of full stick at 150 degrees a second.
@@ -83,13 +80,10 @@ const json* carPart(const json& car, const std::vector<std::string>& path) {
 }
 
 TEST_F(CityCamera, TheSeatedDriversHeadStaysUnderTheRoof) {
-    const std::string script = file("sit.txt",
-                                    "at 0.5 place tag:Player 1035.8 20.3 1084.0 216\n"
-                                    "at 1 call type:GameControl GameControl GetInVehicle\n"
-                                    "at 9 dump " + path("seated.json") + "\n"
-                                    "at 9.1 quit\n");
-    const tvtest::ProcessResult r =
-        run({"--headless", "--scene", "2", "--save", path("save.db"), "--seconds", "20", "--script", script});
+    const tvtest::ProcessResult r = playCity("at 0.5 place tag:Player 1035.8 20.3 1084.0 216\n"
+                                             "at 1 call type:GameControl GameControl GetInVehicle\n"
+                                             "at 9 dump " + path("seated.json") + "\n"
+                                             "at 9.1 quit\n");
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const json d = dump("seated.json");
     const json* player = tvtest::dumpObject(d, "PlayerCar/DriverSeat/Player");

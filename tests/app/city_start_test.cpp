@@ -68,15 +68,12 @@ using CityStart = tvtest::TorvikRun;
 
 TEST_F(CityStart, TheCityIsClearAroundTheStartAndRescuePlaces) {
     // The rescue check runs every 2.5 s; both are lost far outside the world before the first.
-    const std::string script = file("lost.txt",
-                                    "at 0.2 dump " + path("start.json") + "\n"
-                                    "at 0.3 place tag:Player 3000 25 3000\n"
-                                    "at 0.3 place PlayerCar 3000 25 3020\n"
-                                    "at 3.2 dump " + path("rescued.json") + "\n"
-                                    "at 6 dump " + path("settled.json") + "\n"
-                                    "at 6.1 quit\n");
-    const tvtest::ProcessResult r =
-        run({"--headless", "--scene", "2", "--save", path("save.db"), "--seconds", "10", "--script", script});
+    const tvtest::ProcessResult r = playCity("at 0.2 dump " + path("start.json") + "\n"
+                                             "at 0.3 place tag:Player 3000 25 3000\n"
+                                             "at 0.3 place PlayerCar 3000 25 3020\n"
+                                             "at 3.2 dump " + path("rescued.json") + "\n"
+                                             "at 6 dump " + path("settled.json") + "\n"
+                                             "at 6.1 quit\n");
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const json start = dump("start.json"), rescued = dump("rescued.json"), settled = dump("settled.json");
     const Spot car = spotOf("car start", start, "PlayerCar");
