@@ -66,15 +66,16 @@ TEST_F(CityCamera, TheStickTurnsTheViewAroundThePlayerAndTheCarAndItEasesBack) {
 
 /// The shipped car fragment's description of a root object or one of its descendants.
 const json* carPart(const json& car, const std::vector<std::string>& path) {
+    static const json kNone = json::array();
     const json* list = &car["objects"];
     const json* found = nullptr;
     for (const std::string& name : path) {
         found = nullptr;
         for (const auto& o : *list) {
-            if (o["name"] == name) found = &o;
+            if (o.value("name", "") == name) found = &o;
         }
         if (!found) return nullptr;
-        list = &(*found)["children"];
+        list = found->contains("children") ? &(*found)["children"] : &kNone;
     }
     return found;
 }
