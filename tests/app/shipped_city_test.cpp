@@ -72,4 +72,53 @@ TEST_F(ShippedCity, NitroBoostsTheRealCarAndGivesItsValuesBack) {
     EXPECT_EQ((*objectAt(after, "PlayerCar/Nitro/Flame_left"))["activeSelf"], false);
 }
 
+// Quitting before the first position check writes the places the run started from.
+TEST_F(ShippedCity, QuitAtOnceKeepsTheStoredPlaces) {
+    struct Case {
+        const char* name;
+        std::map<std::string, float> stored;  // empty: a first run
+        std::map<std::string, float> expected;
+    };
+    const std::map<std::string, float> firstRun = {
+        {"maincar_posX", 1034.5f}, {"maincar_posY", 20.65f}, {"maincar_posZ", 1083.23f}, {"maincar_rotY", 126.3f},
+        {"player_posX", 1068.53f}, {"player_posY", 20.3f},   {"player_posZ", 1085.11f},  {"player_rotY", 271.5f}};
+    const std::map<std::string, float> earlier = {
+        {"maincar_posX", 1050.f}, {"maincar_posY", 20.4f}, {"maincar_posZ", 1070.f}, {"maincar_rotY", 90.f},
+        {"player_posX", 1060.f},  {"player_posY", 20.2f},  {"player_posZ", 1090.f},  {"player_rotY", 10.f}};
+    for (const Case& c : {Case{"first run", {}, firstRun}, Case{"stored game", earlier, earlier}}) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(save());
+        seed(c.stored);
+        play("at 1 quit\n");
+        for (const auto& [key, value] : c.expected) EXPECT_FLOAT_EQ(stored(key).get<float>(), value) << key;
+    }
+}
+
+// The lifts that keep a placed car and player out of the ground are not written back.
+TEST_F(ShippedCity, RunsThatMoveNothingLeaveTheStoredHeights) {
+    // The player was driving when each run began, so it stands beside the car the whole run.
+    seed({{"player_posX", 1060.f}, {"player_posY", 20.2f}, {"player_posZ", 1090.f}, {"player_rotY", 10.f}});
+    float carY = NAN;
+    for (int run = 0; run < 3; ++run) {
+        SCOPED_TRACE(run);
+        seed({}, {{"player_incar", 1}});
+        play("at 6 quit\n");
+        EXPECT_FLOAT_EQ(stored("player_posY").get<float>(), 20.2f);
+        EXPECT_FLOAT_EQ(stored("player_posX").get<float>(), 1060.f);
+        const float y = stored("maincar_posY").get<float>();
+        if (run > 0) {
+            EXPECT_NEAR(y, carY, 0.02f);  // the car settles where it stood
+        }
+        carY = y;
+    }
+}
+
+TEST_F(ShippedCity, APlayerWhoWalksAwayIsStoredAtTheNewPlace) {
+    play("at 1 place tag:Player 1080 21.5 1100 45\nat 6 quit\n");
+    EXPECT_NEAR(stored("player_posX").get<float>(), 1080, 0.3);
+    EXPECT_NEAR(stored("player_posZ").get<float>(), 1100, 0.3);
+    EXPECT_LT(stored("player_posY").get<float>(), 21.5f);  // it landed
+    EXPECT_NEAR(stored("player_rotY").get<float>(), 45, 0.5);
+}
+
 }  // namespace
