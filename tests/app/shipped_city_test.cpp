@@ -121,4 +121,27 @@ TEST_F(ShippedCity, APlayerWhoWalksAwayIsStoredAtTheNewPlace) {
     EXPECT_NEAR(stored("player_rotY").get<float>(), 45, 0.5);
 }
 
+TEST_F(ShippedCity, TheOpeningBlackoutFadesOnItsOwnAndGoes) {
+    play("at 1 dump " + path("t1.json") + "\nat 1.7 dump " + path("t17.json") + "\nat 2.5 dump " +
+         path("t25.json") + "\nat 2.5 quit\n");
+    const std::string start = "UI_game/blackout_start";
+    auto alpha = [&](const char* name) { return fieldOf(dump(name), start, "Image", "color")[3].get<float>(); };
+    // Black for 0.1 s, then 0.6 of opacity a second: clear at about 1.8 s.
+    EXPECT_NEAR(alpha("t1.json"), 1 - 0.6f * 0.9f, 0.03f);
+    EXPECT_NEAR(alpha("t17.json"), 1 - 0.6f * 1.6f, 0.03f);
+    EXPECT_EQ(objectAt(dump("t25.json"), start), nullptr);
+    // The garage's fade keeps its own image.
+    EXPECT_NE(objectAt(dump("t25.json"), "UI_game/blackout_game"), nullptr);
+}
+
+TEST_F(ShippedCity, EnteringAndLeavingTheGarageTwiceKeepsItsFade) {
+    const std::string enter = "call Garage_controller Garage_controller button_garage_enter\n";
+    const std::string leave = "call Garage_controller Garage_controller button_garage_exit\n";
+    play("at 1 " + enter + "at 2.2 " + leave + "at 3.4 " + enter + "at 4.6 " + leave + "at 5.8 " + enter +
+         "at 5.9 dump " + path("fade.json") + "\nat 7 " + leave + "at 9 quit\n");
+    const json fade = dump("fade.json");
+    EXPECT_EQ((*objectAt(fade, "UI_game/blackout_game"))["activeSelf"], true);
+    EXPECT_EQ(fieldOf(fade, "Garage_controller", "Garage_controller", "BlackOutDisplay_action"), true);
+}
+
 }  // namespace
