@@ -32,6 +32,10 @@ json fieldOf(const json& dump, const std::string& path, const std::string& compo
     return nullptr;
 }
 
+float y(const json& dump, const std::string& path) {
+    const json* o = objectAt(dump, path);
+    return o ? (*o)["position"][1].get<float>() : NAN;
+}
 
 struct ShippedCity : tvtest::TorvikRun {
     std::string save() const { return path("save.db"); }
@@ -142,6 +146,23 @@ TEST_F(ShippedCity, EnteringAndLeavingTheGarageTwiceKeepsItsFade) {
     const json fade = dump("fade.json");
     EXPECT_EQ((*objectAt(fade, "UI_game/blackout_game"))["activeSelf"], true);
     EXPECT_EQ(fieldOf(fade, "Garage_controller", "Garage_controller", "BlackOutDisplay_action"), true);
+}
+
+TEST_F(ShippedCity, TheDisplayCarHopsAndSettlesAfterEveryFitting) {
+    std::string script = "at 1 call Garage_controller Garage_controller button_garage_enter\n"
+                         "at 1.5 dump " + path("rest.json") + "\n";
+    // Thirty fittings, some during a hop and some after it has settled.
+    double t = 2;
+    for (int i = 0; i < 30; ++i, t += (i % 3 ? 0.1 : 0.6))
+        script += "at " + std::to_string(t) + " call Garage_controller Upgrade_tuning button_select_wheel_01\n";
+    script += "at " + std::to_string(t) + " call Garage_controller Upgrade_tuning button_select_wheel_01\n" +
+              "at " + std::to_string(t) + " dump " + path("hop.json") + "\n" +
+              "at " + std::to_string(t + 1) + " dump " + path("settled.json") + "\nat " + std::to_string(t + 1) +
+              " quit\n";
+    play(script);
+    const float rest = y(dump("rest.json"), "GarageRoom/garage_car");
+    EXPECT_NEAR(y(dump("hop.json"), "GarageRoom/garage_car"), rest + 0.2f, 1e-3);
+    EXPECT_FLOAT_EQ(y(dump("settled.json"), "GarageRoom/garage_car"), rest);
 }
 
 }  // namespace
