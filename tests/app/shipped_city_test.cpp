@@ -165,4 +165,27 @@ TEST_F(ShippedCity, TheDisplayCarHopsAndSettlesAfterEveryFitting) {
     EXPECT_FLOAT_EQ(y(dump("settled.json"), "GarageRoom/garage_car"), rest);
 }
 
+// An exchange whose other counter is full would take what it cannot pay for.
+TEST_F(ShippedCity, AnExchangeThatCannotPayChangesNothing) {
+    struct Case {
+        const char* op;
+        int money, parts;
+    };
+    for (const Case& c : {Case{"button_shop_change_parts_to_money", INT_MAX, 3},
+                          Case{"button_shop_change_parts_to_money", INT_MAX - 499, 3},
+                          Case{"button_shop_change_money_to_parts", 5000, INT_MAX}}) {
+        SCOPED_TRACE(std::string(c.op) + " " + std::to_string(c.money) + " " + std::to_string(c.parts));
+        std::filesystem::remove(save());
+        seed({}, {{"moneys_save", c.money}, {"goldparts_save", c.parts}});
+        play("at 1 call Garage_controller Garage_controller button_garage_enter\n"
+             "at 1.5 call Garage_controller Garage_controller button_shop_enter\n"
+             "at 2 call Garage_controller Garage_controller " + std::string(c.op) + "\n" +
+             "at 2 dump " + path("shop.json") + "\nat 3 quit\n");
+        EXPECT_EQ(stored("moneys_save"), c.money);
+        EXPECT_EQ(stored("goldparts_save"), c.parts);
+        EXPECT_EQ(fieldOf(dump("shop.json"), "Garage_controller", "Garage_controller", "moneys"), c.money);
+        EXPECT_EQ(fieldOf(dump("shop.json"), "Garage_controller", "Garage_controller", "gold_parts"), c.parts);
+    }
+}
+
 }  // namespace
