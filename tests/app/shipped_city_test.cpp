@@ -188,4 +188,58 @@ TEST_F(ShippedCity, AnExchangeThatCannotPayChangesNothing) {
     }
 }
 
+// ---- in the window ----
+
+struct ShippedCityWindow : ShippedCity {
+    void SetUp() override {
+        ShippedCity::SetUp();
+        env["WAYLAND_DISPLAY"] = std::nullopt;
+        env["SDL_VIDEODRIVER"] = std::nullopt;
+        env["LIBGL_ALWAYS_SOFTWARE"] = "1";
+        env["ASAN_OPTIONS"] = "detect_leaks=0";  // the GL driver's own allocations, as in window_e2e_test
+    }
+    tvtest::PngImage png(const std::string& name) const {
+        const std::string bytes = tvtest::readFile(dir / name);
+        return tvtest::decodeStoredPng(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+    }
+};
+
+double meanLevel(const tvtest::PngImage& img) {
+    double sum = 0;
+    for (size_t i = 0; i + 3 < img.rgba.size(); i += 4) sum += img.rgba[i] + img.rgba[i + 1] + img.rgba[i + 2];
+    return sum / static_cast<double>(img.rgba.size() / 4 * 3);
+}
+
+// Per-channel mean difference of two pictures of the same size, 0..255.
+double difference(const tvtest::PngImage& a, const tvtest::PngImage& b) {
+    double sum = 0;
+    for (size_t i = 0; i < a.rgba.size() && i < b.rgba.size(); ++i)
+        if (i % 4 != 3) sum += std::abs(int(a.rgba[i]) - int(b.rgba[i]));
+    return sum / static_cast<double>(a.rgba.size() / 4 * 3);
+}
+
+TEST_F(ShippedCityWindow, TheCityFadesInAndKeepsItsSunAfterTheGarage) {
+    tvtest::XvfbDisplay display;
+    ASSERT_TRUE(display.ok()) << display.why();
+    const std::string script =
+        "at 0.9 screenshot " + path("fading.png") + "\n" +
+        "at 3 screenshot " + path("city.png") + "\n" +
+        "at 3.5 call Garage_controller Garage_controller button_garage_enter\n" +
+        "at 5 screenshot " + path("garage.png") + "\n" +
+        "at 5.5 call Garage_controller Garage_controller button_garage_exit\n" +
+        "at 7.5 screenshot " + path("again.png") + "\n" +
+        "at 7.6 quit\n";
+    const tvtest::ProcessResult r =
+        run({"--scene", "2", "--save", save(), "--seconds", "60", "--script", file("w.txt", script)});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const tvtest::PngImage fading = png("fading.png"), city = png("city.png"), garage = png("garage.png"),
+                           again = png("again.png");
+    for (const auto* img : {&fading, &city, &garage, &again}) ASSERT_EQ(img->error, "");
+    // Still half black at 0.9 s.
+    EXPECT_LT(meanLevel(fading), 0.75 * meanLevel(city));
+    // The garage looks different, and the city after it looks as it did before.
+    EXPECT_GT(difference(city, garage), 20);
+    EXPECT_LT(difference(city, again), 4) << "city " << meanLevel(city) << ", after the garage " << meanLevel(again);
+}
+
 }  // namespace
