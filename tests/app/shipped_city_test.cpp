@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/dump_lookup.h"
 #include "app/torvik_run.h"
 #include "platform/store/save_store.h"
 #include "render/png_reader.h"
@@ -16,20 +17,12 @@ using nlohmann::json;
 
 namespace {
 
-const json* objectAt(const json& dump, const std::string& path) {
-    for (const auto& o : dump["objects"]) {
-        if (o["path"] == path) return &o;
-    }
-    return nullptr;
-}
+using tvtest::objectAt;
 
 json fieldOf(const json& dump, const std::string& path, const std::string& component, const std::string& name) {
     const json* o = objectAt(dump, path);
-    if (!o) return nullptr;
-    for (const auto& c : (*o)["components"]) {
-        if (c["class"] == component && c["fields"].contains(name)) return c["fields"][name];
-    }
-    return nullptr;
+    const json* f = o ? tvtest::field(*o, component, name) : nullptr;
+    return f ? *f : json();
 }
 
 float y(const json& dump, const std::string& path) {
