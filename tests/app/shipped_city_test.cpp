@@ -45,7 +45,8 @@ struct ShippedCity : tvtest::TorvikRun {
         const tvtest::ProcessResult r = run({"--headless", "--scene", "2", "--save", save(), "--seconds",
                                              std::to_string(seconds), "--script", file, "--dump", path("end.json")});
         ASSERT_EQ(r.exitCode, 0) << r.err;
-        for (const auto& line : dump("end.json")["log"]) EXPECT_NE(line["level"], "error") << line["text"];
+        const json end = dump("end.json");
+        for (const auto& line : end["log"]) EXPECT_NE(line["level"], "error") << line["text"];
     }
     json stored(const std::string& key) { return dump("end.json")["store"][key]["value"]; }
 };
