@@ -6,6 +6,8 @@
 
 namespace tv {
 
+class VehicleController;
+
 class Nitro : public Component {
 public:
     /// Nitro is available; shared for the run.
@@ -33,6 +35,7 @@ public:
     static void describe(ComponentSchema<Nitro>& s);
 
 private:
+    VehicleController* vehicle() const;
     void setEffects(bool on);
     void setBar(float fraction);
 };

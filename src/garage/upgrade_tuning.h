@@ -205,6 +205,10 @@ private:
     void showSpoilers();
     void setWheelTravel(float travel);
     std::array<GameObject*, 4> gameWheels(int set) const;
+
+    Routine settleDisplayCar();
+    Vec3 displayCarRest_{0};  // where the display car stands between hops
+    bool displayCarHopping_ = false;
 };
 
 }  // namespace tv
