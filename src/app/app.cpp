@@ -88,9 +88,6 @@ SceneLoadResult loadStartScene(Engine& engine, const CommandLine& cl, const AppC
 }
 
 void printAccount(std::ostream& out, Engine& engine, uint64_t frames, const std::filesystem::path& savePath) {
-    size_t errors = 0;
-    const std::vector<LogLine> lines = engine.log().lines();
-    for (const LogLine& l : lines) errors += l.level == LogLevel::Error;
     const Scene* scene = engine.scene();
     out << "TORVIK SIMULATOR: headless run\n"
         << "  scene       " << (scene ? scene->name() : "none") << "\n"
@@ -98,7 +95,7 @@ void printAccount(std::ostream& out, Engine& engine, uint64_t frames, const std:
         // To the millisecond: frame times summed in floats show 5.0000005 for 5.
         << "  game time   " << formatFloat(static_cast<float>(std::round(engine.clock().time * 1000) / 1000)) << " s\n"
         << "  objects     " << (scene ? scene->objects().size() : 0) << "\n"
-        << "  log lines   " << lines.size() << " (" << errors << " errors)\n"
+        << "  log lines   " << engine.log().written() << " (" << engine.log().errorsWritten() << " errors)\n"
         << "  store keys  " << engine.store().entries().size() << " in " << savePath.string() << "\n";
 }
 
@@ -124,6 +121,7 @@ int runApp(const std::vector<std::string>& args, std::ostream& out, std::ostream
     ComponentRegistry::instance().resetAllShared();
     std::optional<Startup> startup = readStartup(cl, log, err);
     if (!startup) return kExitBadInput;
+    log.setEchoLevel(cl.verbose ? LogLevel::Info : startup->config.logLevel);
 
     SystemInfo info;
     info.language = cl.language ? *cl.language : SystemInfo::languageFromEnvironment();
