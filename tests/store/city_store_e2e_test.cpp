@@ -82,6 +82,21 @@ void expectQuitWrites(const fs::path& save) {
     EXPECT_FALSE(fs::exists(save.string() + "-wal"));
 }
 
+/// Starts the city, sends `number` once it plays and checks that the run quit as a quit does.
+void expectSignalQuits(const TempDir& dir, const fs::path& save, const std::vector<std::string>& args,
+                       int number, const std::map<std::string, std::optional<std::string>>& env = {}) {
+    TorvikChild game(dir.path(), args, {}, env);
+    ASSERT_TRUE(game.started());
+    // The language is stored when the city's components are made.
+    ASSERT_TRUE(waitForKey(save, "language"));
+    game.signal(number);
+    const TorvikChild::Ended end = game.wait(kRunLimit);
+    ASSERT_FALSE(end.timedOut);
+    EXPECT_EQ(end.signal, 0);
+    EXPECT_EQ(end.exitCode, 0) << end.err;
+    expectQuitWrites(save);
+}
+
 TEST(CityStore, AQuitSignalEndsAHeadlessRunThroughItsQuitSteps) {
     for (int number : {SIGTERM, SIGINT, SIGHUP}) {
         SCOPED_TRACE(strsignal(number));
@@ -89,19 +104,10 @@ TEST(CityStore, AQuitSignalEndsAHeadlessRunThroughItsQuitSteps) {
         const fs::path save = dir / "save.db";
         std::vector<std::string> args = cityArgs(dir, save, "600");
         args.insert(args.end(), {"--script", holdEarly(dir)});
-        TorvikChild game(dir.path(), args);
-        ASSERT_TRUE(game.started());
-        // The language is stored when the city's components are made.
-        ASSERT_TRUE(waitForKey(save, "language"));
-        game.signal(number);
-        const TorvikChild::Ended end = game.wait(kRunLimit);
-        ASSERT_FALSE(end.timedOut);
-        EXPECT_EQ(end.signal, 0);
-        EXPECT_EQ(end.exitCode, 0) << end.err;
+        expectSignalQuits(dir, save, args, number);
         const nlohmann::json dump = dumpOf(dir);
         EXPECT_LE(dump["time"].get<double>(), 0.51) << "the signal, not the run's length, ended it";
         EXPECT_TRUE(logHas(dump, std::string("SIG") + sigabbrev_np(number) + " ends the run"));
-        expectQuitWrites(save);
     }
 }
 
@@ -110,22 +116,13 @@ TEST(CityStore, AQuitSignalClosesTheWindowThroughItsQuitSteps) {
     if (!display.ok()) GTEST_SKIP() << "no virtual display: " << display.why();
     TempDir dir;
     const fs::path save = dir / "save.db";
-    // The window keeps real time: quit before the first timed writes at 2 s.
-    TorvikChild game(dir.path(), {"--scene", "2", "--seconds", "600", "--save", save.string()}, {},
-                     {{"WAYLAND_DISPLAY", std::nullopt},
-                      {"SDL_VIDEODRIVER", std::nullopt},
-                      {"LIBGL_ALWAYS_SOFTWARE", "1"},
-                      {"ASAN_OPTIONS", "detect_leaks=0"}});
-    ASSERT_TRUE(game.started());
-    ASSERT_TRUE(waitForKey(save, "language"));
-    // Closing the terminal the game was started from; SDL turns only SIGINT and SIGTERM into
-    // a quit of its own.
-    game.signal(SIGHUP);
-    const TorvikChild::Ended end = game.wait(kRunLimit);
-    ASSERT_FALSE(end.timedOut);
-    EXPECT_EQ(end.signal, 0);
-    EXPECT_EQ(end.exitCode, 0) << end.err;
-    expectQuitWrites(save);
+    // The window keeps real time: the signal comes well before the first timed writes at 2 s.
+    // SIGHUP, as from a closed terminal: SDL turns only SIGINT and SIGTERM into a quit itself.
+    expectSignalQuits(dir, save, {"--scene", "2", "--seconds", "600", "--save", save.string()}, SIGHUP,
+                      {{"WAYLAND_DISPLAY", std::nullopt},
+                       {"SDL_VIDEODRIVER", std::nullopt},
+                       {"LIBGL_ALWAYS_SOFTWARE", "1"},
+                       {"ASAN_OPTIONS", "detect_leaks=0"}});
 }
 
 /// A position key another tool wrote as an integer reads as missing: the car takes the start

@@ -63,15 +63,6 @@ const char* kSchema =
     "CREATE TABLE store(key TEXT PRIMARY KEY, type TEXT NOT NULL CHECK "
     "(type IN ('int','float','string')), value);";
 
-std::unique_ptr<tv::SaveStore> openStoreWaiting(const fs::path& file, tv::Log* log,
-                                                std::chrono::milliseconds lockWait) {
-    tv::SaveStoreDef def;
-    def.file = file;
-    def.log = log;
-    def.lockWait = lockWait;
-    return tv::SaveStore::open(def);
-}
-
 struct CorruptCase {
     std::string name;
     std::function<void(const fs::path&)> make;
@@ -348,18 +339,29 @@ TEST(SaveStoreFaults, AnOddRowCostsOnlyItsOwnKey) {
     }
 }
 
+/// Opens a store on a file that holds 123456 money while another process holds it with `lock`
+/// for `hold`; returns after that process has let go.
+std::unique_ptr<tv::SaveStore> openWhileLocked(const fs::path& file, const char* lock,
+                                               std::chrono::milliseconds hold,
+                                               std::chrono::milliseconds lockWait, QuietLog& log) {
+    openStore(file)->SetInt("moneys_save", 123456);
+    LockHolder holder(file, lock, hold);
+    EXPECT_TRUE(holder.locked());
+    tv::SaveStoreDef def;
+    def.file = file;
+    def.log = &log;
+    def.lockWait = lockWait;
+    return tv::SaveStore::open(def);
+}
+
 /// Another process that holds the file for a moment while the game starts is waited for.
 TEST(SaveStoreFaults, ALockAtOpenIsWaitedFor) {
     for (const char* lock : kLocks) {
         SCOPED_TRACE(lock);
         TempDir dir;
-        auto file = dir / "save.db";
-        openStore(file)->SetInt("moneys_save", 123456);
-        LockHolder holder(file, lock, 400ms);
-        ASSERT_TRUE(holder.locked());
         QuietLog log;
         auto start = std::chrono::steady_clock::now();
-        auto store = openStoreWaiting(file, &log, 5000ms);
+        auto store = openWhileLocked(dir / "save.db", lock, 400ms, 5000ms, log);
         EXPECT_GE(std::chrono::steady_clock::now() - start, 300ms) << "the lock was held";
         EXPECT_EQ(store->GetInt("moneys_save"), 123456);
         EXPECT_EQ(log.errors(), 0u);
@@ -367,33 +369,29 @@ TEST(SaveStoreFaults, ALockAtOpenIsWaitedFor) {
     }
 }
 
-/// A file still locked after the wait was not read, so it is never written: the run plays on
-/// in memory, says so, and the file keeps what it had.
+/// A file still locked after the wait was not read, so it is never written, not even once the
+/// lock is gone: the run plays on in memory, says so, and the file keeps what it had.
 TEST(SaveStoreFaults, AFileThatStaysLockedIsNeitherReadNorWritten) {
     for (const char* lock : kLocks) {
         SCOPED_TRACE(lock);
         TempDir dir;
         auto file = dir / "save.db";
-        openStore(file)->SetInt("moneys_save", 123456);
-        {
-            LockHolder holder(file, lock, 1500ms);
-            ASSERT_TRUE(holder.locked());
-            QuietLog log;
-            auto store = openStoreWaiting(file, &log, 300ms);
-            EXPECT_TRUE(store->entries().empty());
-            EXPECT_TRUE(store->writeFailing());
-            EXPECT_EQ(log.errors(), 1u);
-            EXPECT_NE(log.lineWith({file.string(), "in use by another program", "0.3 s", "will not be kept"}), "");
-            store->SetInt("moneys_save", 0);
-            store->SetInt("new_key", 1);
-            store->flush();
-            store->close();
-        }
         QuietLog log;
-        auto reopened = openStore(file, &log);
+        auto store = openWhileLocked(file, lock, 1000ms, 300ms, log);
+        EXPECT_TRUE(store->entries().empty());
+        EXPECT_TRUE(store->writeFailing());
+        EXPECT_EQ(log.errors(), 1u);
+        EXPECT_NE(log.lineWith({file.string(), "in use by another program", "0.3 s", "will not be kept"}), "");
+        store->SetInt("moneys_save", 0);
+        store->SetInt("new_key", 1);
+        store->flush();
+        store->close();
+
+        QuietLog second;
+        auto reopened = openStore(file, &second);
         EXPECT_EQ(reopened->GetInt("moneys_save"), 123456);
         EXPECT_FALSE(reopened->HasKey("new_key"));
-        EXPECT_EQ(log.errors(), 0u);
+        EXPECT_EQ(second.errors(), 0u);
         EXPECT_TRUE(corruptCopies(file).empty());
     }
 }
