@@ -204,16 +204,17 @@ std::unique_ptr<SaveStore> SaveStore::open(const SaveStoreDef& def) {
     case LoadStatus::Corrupt:
         writer.quarantine = quarantine(def, loaded.reason);
         break;
-    case LoadStatus::Unreadable:
+    case LoadStatus::Unreadable: {
         // What was not read must not be written over: its keys would be replaced by this run's.
+        const std::string why = loaded.locked ? "is in use by another program (still locked after " +
+                                                    secondsText(def.lockWait) + ")"
+                                              : "cannot be read (" + loaded.reason + ")";
         logLine(def.log, true,
-                loaded.locked
-                    ? "SaveStore: " + def.file.string() + " is in use by another program (still locked after " +
-                          secondsText(def.lockWait) +
-                          "); playing without saving: this run's progress will not be kept, the file is left as it is"
-                    : "SaveStore: cannot read " + def.file.string() + " (" + loaded.reason +
-                          "); playing without saving: this run's progress will not be kept, the file is left as it is");
+                "SaveStore: " + def.file.string() + " " + why +
+                    "; playing without saving: this run's progress will not be kept, the file is "
+                    "left as it is");
         return std::make_unique<MemorySaveStore>(nullptr, true);
+    }
     }
     auto store = std::make_unique<MemorySaveStore>(
         std::make_unique<store::StoreWriter>(std::move(writer)), false);

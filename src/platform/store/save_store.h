@@ -38,7 +38,7 @@ struct SaveStoreDef {
 class SaveStore {
 public:
     /// Never fails: a file SQLite cannot read or write is moved aside and an empty store is
-    /// used; a row of the wrong kind is read by its type or left out, the file kept; a file
+    /// used; a row of the wrong kind is left out (its key reads as missing), the file kept; a file
     /// that stays locked or cannot be read is never written (the run plays without saving);
     /// an unwritable folder keeps the values in memory and the writer retries.
     static std::unique_ptr<SaveStore> open(const SaveStoreDef& def);

@@ -227,7 +227,8 @@ std::string headerFault(const fs::path& file, std::error_code& ec) {
     if (got < sizeof head) return "file is not a database: its header is cut short";
     // Bytes 18 and 19 are the versions needed to write and to read the file: 1 rollback
     // journal, 2 write-ahead log. Bytes 44 to 47 are the schema format, 1 to 4 (0 when empty).
-    const unsigned schema = unsigned(head[44]) << 24 | unsigned(head[45]) << 16 | unsigned(head[46]) << 8 | head[47];
+    const unsigned schema = unsigned(head[44]) << 24 | unsigned(head[45]) << 16 |
+                            unsigned(head[46]) << 8 | head[47];
     if (head[19] > 2 || schema > 4) {
         return "unsupported file format: its header asks for a newer SQLite (read version " +
                std::to_string(head[19]) + ", schema format " + std::to_string(schema) + ")";
