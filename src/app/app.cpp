@@ -23,6 +23,7 @@
 #include "platform/device/url_opener.h"
 #include "platform/input/input.h"
 #include "platform/loop/engine.h"
+#include "platform/loop/quit_signals.h"
 #include "platform/scene/component_registry.h"
 #include "platform/store/save_store.h"
 #include "platform/window/run_windowed.h"
@@ -116,6 +117,8 @@ int runApp(const std::vector<std::string>& args, std::ostream& out, std::ostream
     if (!parsed.options) return parsed.exitCode;
     const CommandLine& cl = *parsed.options;
 
+    // From here on a quit signal ends the run through its quit steps, with the store saved.
+    QuitSignals quitSignals;
     Log log;
     // Shared fields live for one run; a run starts from their first values.
     ComponentRegistry::instance().resetAllShared();
@@ -166,6 +169,9 @@ int runApp(const std::vector<std::string>& args, std::ostream& out, std::ostream
         frames = runHeadless(engine, frameTime, seconds);
     } else {
         code = playWindowed(engine, cl, *startup, runner ? &*runner : nullptr);
+    }
+    if (const int quitSignal = QuitSignals::caught()) {
+        engine.log().info(std::string("quit: ") + QuitSignals::name(quitSignal) + " ends the run");
     }
     engine.quit();
 
