@@ -20,12 +20,12 @@ public:
     float nitro_reload_maxtimer = 10;  ///< Seconds of recharge. [> 0.5]
     float carPowerSaveFloat = 0;
     float carSpeedSaveFloat = 0;
-    GameObject* nitro_button = nullptr;
-    GameObject* nitro_panel = nullptr;
-    GameObject* nitro_panel_line = nullptr;
-    GameObject* nitro_effect_1 = nullptr;
-    GameObject* nitro_effect_2 = nullptr;
-    AudioSource* nitro_sound = nullptr;
+    Ref<GameObject> nitro_button;
+    Ref<GameObject> nitro_panel;
+    Ref<GameObject> nitro_panel_line;
+    Ref<GameObject> nitro_effect_1;
+    Ref<GameObject> nitro_effect_2;
+    Ref<AudioSource> nitro_sound;
 
     void Nitro_begin();
 
