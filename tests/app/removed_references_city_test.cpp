@@ -64,9 +64,9 @@ TEST_F(RemovedReferences, DropPickedUpInPlayReadsAsNullInTheSameRun) {
     EXPECT_EQ((*drops)["drop_wheel04"], "Drops/Drop_wheel04");
 }
 
-// The opening blackout removes itself after two seconds of play while the garage keeps a
-// reference to its image; going in and out of the garage around that moment, twice, used it after
-// it was freed.
+// The opening blackout removes itself after two seconds of play. It once shared its image with the
+// garage's fade, and going in and out of the garage around that moment, twice, used the image after
+// it was freed; the sequence stays as a guard, whichever image the garage holds.
 TEST_F(RemovedReferences, GarageInAndOutTwiceAroundTheBlackoutsRemoval) {
     const std::string enter = "call Garage_controller Garage_controller button_garage_enter\n";
     const std::string leave = "call GarageCanvas/ui_mainpanel/button_back_to_game Button Click\n";
@@ -91,9 +91,11 @@ TEST_F(RemovedReferences, GarageInAndOutTwiceAroundTheBlackoutsRemoval) {
         }
         for (const auto& line : d["log"]) EXPECT_NE(line["level"], "error") << line["text"];
     }
-    // The blackout is gone by the second visit, and the game is back in the city after it.
+    // The opening blackout is gone by the second visit, the garage's fade stays, and the game is
+    // back in the city after it.
     const json second = dump("second.json");
-    EXPECT_FALSE(dumpedObject(second, "UI_game/blackout_game"));
+    EXPECT_FALSE(dumpedObject(second, "UI_game/blackout_start"));
+    EXPECT_TRUE(dumpedObject(second, "UI_game/blackout_game"));
     const json* ui = dumpedObject(second, "UI_game");
     ASSERT_TRUE(ui);
     EXPECT_EQ((*ui)["activeSelf"], true);
