@@ -5,7 +5,6 @@
 
 #include <cmath>
 
-#include "app/dump_query.h"
 #include "app/torvik_run.h"
 #include "platform/render/mesh_data.h"
 
@@ -16,8 +15,8 @@ namespace {
 struct CityCamera : tvtest::TorvikRun {
     /// Heading from the main camera to `target`, degrees, less the target's own heading.
     static float viewAngle(const json& dump, const std::string& target) {
-        const json* cam = tvtest::dumpObject(dump, "Main Camera");
-        const json* t = tvtest::dumpObject(dump, target);
+        const json* cam = tvtest::dumpedObject(dump, "Main Camera");
+        const json* t = tvtest::dumpedObject(dump, target);
         EXPECT_TRUE(cam && t) << target;
         if (!cam || !t) return NAN;
         const float dx = (*t)["position"][0].get<float>() - (*cam)["position"][0].get<float>();
@@ -26,10 +25,9 @@ struct CityCamera : tvtest::TorvikRun {
         return std::remainder(d, 360.0f);
     }
     static float orbitYaw(const json& dump, const char* camera) {
-        const json* cam = tvtest::dumpObject(dump, "Main Camera");
-        const json* f = cam ? tvtest::dumpField(*cam, camera, "orbitYaw") : nullptr;
-        EXPECT_TRUE(f) << camera;
-        return f ? f->get<float>() : NAN;
+        const json* f = tvtest::dumpedFields(dump, "Main Camera", camera);
+        EXPECT_TRUE(f && f->contains("orbitYaw")) << camera;
+        return f && f->contains("orbitYaw") ? (*f)["orbitYaw"].get<float>() : NAN;
     }
 };
 
@@ -55,9 +53,9 @@ TEST_F(CityCamera, TheStickTurnsTheViewAroundThePlayerAndTheCarAndItEasesBack) {
     EXPECT_NEAR(viewAngle(footBack, "Player"), 0, 2) << "back behind the player";
 
     const json carTurned = dump("car_turned.json"), carBack = dump("car_back.json");
-    const json* driving = tvtest::dumpObject(carTurned, "Main Camera");
+    const json* driving = tvtest::dumpedFields(carTurned, "Main Camera", "VehicleFollowCamera");
     ASSERT_TRUE(driving);
-    ASSERT_EQ(*tvtest::dumpField(*driving, "VehicleFollowCamera", "target"), "PlayerCar");
+    ASSERT_EQ(driving->value("target", ""), "PlayerCar");
     EXPECT_NEAR(orbitYaw(carTurned, "VehicleFollowCamera"), -75, 3);
     EXPECT_NEAR(viewAngle(carTurned, "PlayerCar"), -75, 5) << "the camera itself went round";
     EXPECT_NEAR(orbitYaw(carBack, "VehicleFollowCamera"), 0, 0.5f);
@@ -87,8 +85,8 @@ TEST_F(CityCamera, TheSeatedDriversHeadStaysUnderTheRoof) {
                                              "at 9.1 quit\n");
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const json d = dump("seated.json");
-    const json* player = tvtest::dumpObject(d, "PlayerCar/DriverSeat/Player");
-    const json* cabin = tvtest::dumpObject(d, "PlayerCar/Body/body_cabin");
+    const json* player = tvtest::dumpedObject(d, "PlayerCar/DriverSeat/Player");
+    const json* cabin = tvtest::dumpedObject(d, "PlayerCar/Body/body_cabin");
     ASSERT_TRUE(player) << "the player sits in the seat";
     ASSERT_TRUE(cabin);
     for (int axis : {0, 2}) ASSERT_NEAR((*cabin)["rotation"][axis].get<float>(), 0, 2) << "the car stands level";

@@ -7,7 +7,6 @@
 #include <cmath>
 #include <functional>
 
-#include "app/dump_query.h"
 #include "app/torvik_run.h"
 
 using nlohmann::json;
@@ -56,7 +55,7 @@ struct Spot {
 };
 
 Spot spotOf(const char* what, const json& dump, const std::string& path) {
-    const json* o = tvtest::dumpObject(dump, path);
+    const json* o = tvtest::dumpedObject(dump, path);
     EXPECT_TRUE(o) << path;
     if (!o) return {what, NAN, NAN};
     return {what, (*o)["position"][0].get<float>(), (*o)["position"][2].get<float>()};
@@ -89,7 +88,7 @@ TEST_F(CityStart, TheCityIsClearAroundTheStartAndRescuePlaces) {
     }
 
     // The first drive has open ground ahead: 60 m along the car's heading, with room for its width.
-    const json* carStart = tvtest::dumpObject(start, "PlayerCar");
+    const json* carStart = tvtest::dumpedObject(start, "PlayerCar");
     const float heading = (*carStart)["rotation"][1].get<float>() * 3.14159265f / 180;
     for (float t = 0; t <= 60; t += 0.5f) {
         const float x = car.x + std::sin(heading) * t, z = car.z + std::cos(heading) * t;
