@@ -26,7 +26,7 @@ public:
     std::string label;
     Vec3 size{1};
     Color tint;
-    GameObject* anchor = nullptr;
+    Ref<GameObject> anchor;
     void Push(float) {}
     static void describe(ComponentSchema<BenchLoadBody>& s) {
         s.field("mass", &BenchLoadBody::mass)
@@ -42,8 +42,8 @@ public:
 
 class BenchLoadLink : public Component {
 public:
-    BenchLoadBody* body = nullptr;
-    std::vector<GameObject*> neighbours;
+    Ref<BenchLoadBody> body;
+    std::vector<Ref<GameObject>> neighbours;
     ScenePoint spot;
     Binding onHit;
     static void describe(ComponentSchema<BenchLoadLink>& s) {

@@ -23,6 +23,7 @@
 #include "platform/device/url_opener.h"
 #include "platform/input/input.h"
 #include "platform/loop/engine.h"
+#include "platform/loop/quit_signals.h"
 #include "platform/scene/component_registry.h"
 #include "platform/store/save_store.h"
 #include "platform/window/run_windowed.h"
@@ -88,9 +89,6 @@ SceneLoadResult loadStartScene(Engine& engine, const CommandLine& cl, const AppC
 }
 
 void printAccount(std::ostream& out, Engine& engine, uint64_t frames, const std::filesystem::path& savePath) {
-    size_t errors = 0;
-    const std::vector<LogLine> lines = engine.log().lines();
-    for (const LogLine& l : lines) errors += l.level == LogLevel::Error;
     const Scene* scene = engine.scene();
     out << "TORVIK SIMULATOR: headless run\n"
         << "  scene       " << (scene ? scene->name() : "none") << "\n"
@@ -98,7 +96,7 @@ void printAccount(std::ostream& out, Engine& engine, uint64_t frames, const std:
         // To the millisecond: frame times summed in floats show 5.0000005 for 5.
         << "  game time   " << formatFloat(static_cast<float>(std::round(engine.clock().time * 1000) / 1000)) << " s\n"
         << "  objects     " << (scene ? scene->objects().size() : 0) << "\n"
-        << "  log lines   " << lines.size() << " (" << errors << " errors)\n"
+        << "  log lines   " << engine.log().written() << " (" << engine.log().errorsWritten() << " errors)\n"
         << "  store keys  " << engine.store().entries().size() << " in " << savePath.string() << "\n";
 }
 
@@ -119,11 +117,14 @@ int runApp(const std::vector<std::string>& args, std::ostream& out, std::ostream
     if (!parsed.options) return parsed.exitCode;
     const CommandLine& cl = *parsed.options;
 
+    // From here on a quit signal ends the run through its quit steps, with the store saved.
+    QuitSignals quitSignals;
     Log log;
     // Shared fields live for one run; a run starts from their first values.
     ComponentRegistry::instance().resetAllShared();
     std::optional<Startup> startup = readStartup(cl, log, err);
     if (!startup) return kExitBadInput;
+    log.setEchoLevel(cl.verbose ? LogLevel::Info : startup->config.logLevel);
 
     SystemInfo info;
     info.language = cl.language ? *cl.language : SystemInfo::languageFromEnvironment();
@@ -168,6 +169,9 @@ int runApp(const std::vector<std::string>& args, std::ostream& out, std::ostream
         frames = runHeadless(engine, frameTime, seconds);
     } else {
         code = playWindowed(engine, cl, *startup, runner ? &*runner : nullptr);
+    }
+    if (const int quitSignal = QuitSignals::caught()) {
+        engine.log().info(std::string("quit: ") + QuitSignals::name(quitSignal) + " ends the run");
     }
     engine.quit();
 

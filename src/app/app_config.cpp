@@ -1,5 +1,7 @@
 #include "app/app_config.h"
 
+#include <charconv>
+
 #include "app/number_text.h"
 #include "platform/device/settings.h"
 #include "platform/input/input_bindings.h"
@@ -31,10 +33,8 @@ std::string readStartScene(const Settings& s, AppConfig& c) {
 }
 
 std::string readHeadless(const Settings& s, AppConfig& c) {
-    const float longest = EngineDef{}.maxDeltaTime;
     const double dt = s.getNumber("/headless/frameTime", -1);
-    if (dt <= 0 || dt > longest)
-        return "'/headless/frameTime' must be a number of seconds above 0 and at most " + formatFloat(longest);
+    if (!usableFrameTime(dt)) return "'/headless/frameTime' must be a number of seconds " + frameTimeRange();
     c.frameTime = static_cast<float>(dt);
     c.seconds = s.getNumber("/headless/seconds", -1);
     if (c.seconds < 0) return "'/headless/seconds' must be a number of seconds, 0 or more";
@@ -86,7 +86,30 @@ std::string readBindings(const Settings& s, AppConfig& c) {
     return "";
 }
 
+std::string readLogLevel(const Settings& s, AppConfig& c) {
+    const std::string level = s.getString("/log/level");
+    for (const LogLevel l : {LogLevel::Info, LogLevel::Warning, LogLevel::Error}) {
+        if (level == logLevelName(l)) {
+            c.logLevel = l;
+            return "";
+        }
+    }
+    return "'/log/level' must be \"info\", \"warning\" or \"error\"";
+}
+
 }  // namespace
+
+bool usableFrameTime(double seconds) { return seconds >= kMinFrameTime && seconds <= EngineDef{}.maxDeltaTime; }
+
+std::string frameTimeRange() {
+    // Fixed notation: "0.0001" rather than the shortest form's "1e-04".
+    auto fixed = [](float v) {
+        char buffer[32];
+        const auto r = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed);
+        return std::string(buffer, r.ptr);
+    };
+    return "from " + fixed(kMinFrameTime) + " to " + fixed(EngineDef{}.maxDeltaTime);
+}
 
 std::optional<AppConfig> readAppConfig(const Settings& settings, const std::filesystem::path& assets,
                                        std::string& error) {
@@ -98,6 +121,7 @@ std::optional<AppConfig> readAppConfig(const Settings& settings, const std::file
     if (error.empty()) error = readApplicationId(settings, c);
     if (error.empty()) error = readWindow(settings, c);
     if (error.empty()) error = readBindings(settings, c);
+    if (error.empty()) error = readLogLevel(settings, c);
     if (!error.empty()) return std::nullopt;
     return c;
 }

@@ -9,7 +9,6 @@
 #include "app/app_config.h"
 #include "app/number_text.h"
 #include "platform/device/system_info.h"
-#include "platform/loop/engine.h"
 
 namespace tv {
 
@@ -36,13 +35,10 @@ std::string checkSeconds(const std::string& v) {
     return "";
 }
 
-float longestFrame() { return EngineDef{}.maxDeltaTime; }
-
 std::string checkFrameTime(const std::string& v) {
     float dt = 0;
-    if (!parseFloat(v, dt) || dt <= 0 || dt > longestFrame())
-        return "expected a frame time in seconds, above 0 and at most " + formatFloat(longestFrame()) +
-               ", got '" + v + "'";
+    if (!parseFloat(v, dt) || !usableFrameTime(dt))
+        return "expected a frame time in seconds " + frameTimeRange() + ", got '" + v + "'";
     return "";
 }
 
@@ -144,6 +140,7 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& args, std::os
     auto* windowOpt = app.add_option("--window", windowSize, "Window: size in screen points for this run (default from the settings)")
                           ->type_name("WxH")->check(validator(checkWindowSize));
     app.add_flag("--fullscreen", cl.fullscreen, "Window: start in fullscreen for this run (F11 switches)");
+    app.add_flag("--verbose", cl.verbose, "Show every log line on the terminal, not only warnings and errors");
 
     // CLI11 takes the arguments last first.
     std::vector<std::string> reversed(args.rbegin(), args.rend());

@@ -19,13 +19,14 @@ struct CommandLine {
     bool headless = false;
     std::optional<SceneChoice> scene;   ///< Unset: the settings' start scene.
     std::optional<double> seconds;      ///< Length of the run. [s, >= 0] Unset: the settings'.
-    std::optional<float> frameTime;     ///< Headless frame time. [s, > 0, <= the longest frame]
+    std::optional<float> frameTime;     ///< Headless frame time. [s, kMinFrameTime..the longest frame]
     uint64_t seed = 1;
     std::optional<std::filesystem::path> savePath;
     std::optional<std::string> language;  ///< Two-letter code, lower case.
     std::optional<std::filesystem::path> settingsFile;
     std::optional<std::filesystem::path> scriptFile;
     std::optional<std::filesystem::path> dumpFile;
+    bool verbose = false;               ///< The terminal shows info lines too.
     // Window mode only.
     std::optional<double> screenshotAt;  ///< Real seconds into the run. [s, >= 0]
     std::filesystem::path screenshotFile;

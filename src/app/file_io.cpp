@@ -3,8 +3,6 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <fstream>
-#include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,27 +21,6 @@ bool writeAll(int fd, std::string_view text) {
     return true;
 }
 }  // namespace
-
-bool readTextFile(const std::filesystem::path& file, std::string& text, std::string& error) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(file, ec)) {
-        error = "is a folder, not a file";
-        return false;
-    }
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = std::filesystem::exists(file, ec) ? "cannot be read" : "does not exist";
-        return false;
-    }
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    if (in.bad()) {
-        error = "cannot be read";
-        return false;
-    }
-    text = std::move(ss).str();
-    return true;
-}
 
 bool writeFileAtomically(const std::filesystem::path& file, std::string_view text, std::string& error,
                          std::filesystem::perms mode) {

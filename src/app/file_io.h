@@ -4,10 +4,9 @@
 #include <string>
 #include <string_view>
 
-namespace tv {
+#include "platform/base/text_file.h"  // readTextFile
 
-/// False and `error` set (no such file, a folder, unreadable) when the file cannot be read.
-bool readTextFile(const std::filesystem::path& file, std::string& text, std::string& error);
+namespace tv {
 
 /// Writes a temporary file next to `file` and renames it over `file`, so a reader sees the old
 /// content or the new one and never a half-written file. The new file gets `mode`.

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "platform/loop/engine.h"
+#include "platform/loop/quit_signals.h"
 
 namespace tv {
 
@@ -15,7 +16,7 @@ uint64_t runHeadless(Engine& engine, float frameTime, double seconds) {
     const double wanted = std::ceil(seconds / frameTime * (1 - 1e-6));
     const uint64_t frames = wanted < 1e18 ? static_cast<uint64_t>(wanted) : UINT64_MAX;
     uint64_t ran = 0;
-    while (ran < frames && !engine.quitRequested()) {
+    while (ran < frames && !engine.quitRequested() && !QuitSignals::caught()) {
         engine.frame(frameTime);
         ++ran;
     }

@@ -7,8 +7,9 @@ namespace tv {
 
 class Engine;
 
-/// Runs frames of `frameTime` until `seconds` have passed on the frame clock or the game asked
-/// to quit; returns the number of frames run. The quit steps are left to the caller.
+/// Runs frames of `frameTime` until `seconds` have passed on the frame clock, the game asked to
+/// quit or a quit signal came; returns the number of frames run. The quit steps are left to the
+/// caller.
 uint64_t runHeadless(Engine& engine, float frameTime, double seconds);
 
 }  // namespace tv

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "app/file_io.h"
+#include "platform/base/json_text.h"
 #include "platform/base/log.h"
 
 namespace tv {
@@ -15,12 +16,8 @@ std::string layFile(Settings& settings, const std::filesystem::path& file, const
     std::string text, error;
     if (!readTextFile(file, text, error)) return error;
     nlohmann::json patch;
-    try {
-        // Settings files are written by hand: comments are allowed.
-        patch = nlohmann::json::parse(text, nullptr, true, true);
-    } catch (const nlohmann::json::parse_error& e) {
-        return "is not valid JSON: " + jsonParseMessage(e);
-    }
+    error = parseSettingsText(text, patch);
+    if (!error.empty()) return error;
     std::vector<std::string> newKeys;
     error = checkSettingsPatch(settings, patch, check, &newKeys);
     if (!error.empty()) return error;
@@ -28,18 +25,18 @@ std::string layFile(Settings& settings, const std::filesystem::path& file, const
     next.merge(patch);
     // A misspelt key would otherwise be dropped without a word.
     if (newKeyLog)
-        for (const auto& key : newKeys) newKeyLog->info("settings: " + file.string() + ": '" + key + "' is not a known setting");
+        for (const auto& key : newKeys) newKeyLog->warning("settings: " + file.string() + ": '" + key + "' is not a known setting");
     settings = std::move(next);
     return "";
 }
 
 }  // namespace
 
-std::string jsonParseMessage(const nlohmann::json::parse_error& e) {
-    // nlohmann's messages start with an id the player has no use for.
-    std::string m = e.what();
-    const size_t close = m.find("] ");
-    return close == std::string::npos ? m : m.substr(close + 2);
+std::string parseSettingsText(std::string_view text, nlohmann::json& patch) {
+    // Settings files are written by hand: comments are allowed.
+    JsonTextFault fault = parseJsonText(text, patch, {.maxDepth = kMaxSettingsDepth, .allowComments = true});
+    if (!fault) return "";
+    return fault.kind == JsonTextFault::Kind::Malformed ? "is not valid JSON " + fault.message : fault.message;
 }
 
 std::string checkSettingsPatch(const Settings& base, const nlohmann::json& patch, const SettingsCheck& check,
@@ -72,7 +69,7 @@ SettingsLoadResult loadSettings(const SettingsFiles& files, Log& log, const Sett
     if (!files.user.empty() && std::filesystem::exists(files.user, ec)) {
         error = layFile(settings, files.user, check, &log);
         if (!error.empty())
-            log.error("settings: " + files.user.string() + ": " + error +
+            log.warning("settings: " + files.user.string() + ": " + error +
                       "; the file is left as it is and its settings are not used");
     }
     if (files.extra) {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/device/settings.h"
 
@@ -39,7 +40,11 @@ SettingsLoadResult loadSettings(const SettingsFiles& files, Log& log, const Sett
 std::string checkSettingsPatch(const Settings& base, const nlohmann::json& patch, const SettingsCheck& check,
                                std::vector<std::string>* newKeys = nullptr);
 
-/// nlohmann's parse message without its internal id, fit to show the player.
-std::string jsonParseMessage(const nlohmann::json::parse_error& e);
+/// Deepest nesting of arrays and objects in a settings file; the shipped one needs 4.
+constexpr int kMaxSettingsDepth = 32;
+
+/// Reads a settings file's text (comments allowed) into `patch`; what is wrong with it (not
+/// valid JSON and where, a number too large, nested too deep) otherwise.
+std::string parseSettingsText(std::string_view text, nlohmann::json& patch);
 
 }  // namespace tv

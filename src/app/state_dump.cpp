@@ -71,10 +71,10 @@ json labelsJson(const Scene& scene) {
     return labels;
 }
 
+// The log keeps only its latest lines; a dump says how many came before them.
 json logJson(const Log& log) {
     json lines = json::array();
-    for (const LogLine& l : log.lines())
-        lines.push_back({{"level", l.level == LogLevel::Error ? "error" : "info"}, {"text", l.text}});
+    for (const LogLine& l : log.lines()) lines.push_back({{"level", logLevelName(l.level)}, {"text", l.text}});
     return lines;
 }
 
@@ -116,6 +116,7 @@ json stateDump(Engine& engine) {
     dump["objects"] = std::move(objects);
     dump["labels"] = std::move(labels);
     dump["log"] = logJson(engine.log());
+    dump["logDropped"] = engine.log().dropped();
     dump["store"] = storeJson(engine.store());
     return dump;
 }

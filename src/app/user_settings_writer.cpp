@@ -1,6 +1,7 @@
 #include "app/user_settings_writer.h"
 
 #include "app/file_io.h"
+#include "platform/base/json_text.h"
 #include "platform/base/log.h"
 
 namespace tv {
@@ -26,17 +27,13 @@ std::string UserSettingsWriter::readCurrent(const std::filesystem::path& file, n
     std::string text, error;
     if (!readTextFile(file, text, error)) return error;
     nlohmann::json patch;
-    try {
-        patch = nlohmann::json::parse(text, nullptr, true, true);
-    } catch (const nlohmann::json::parse_error& e) {
-        return "is not valid JSON: " + jsonParseMessage(e);
-    }
+    error = parseSettingsText(text, patch);
+    if (!error.empty()) return error;
     error = checkSettingsPatch(defaults_, patch, check_);
     if (!error.empty()) return error;
     // The JSON library cannot write comments back; rather than drop the player's notes, the
     // file stays as it is.
-    if (!nlohmann::json::accept(text)) return "holds comments, which rewriting it would lose";
-    out = nlohmann::ordered_json::parse(text);
+    if (parseJsonText(text, out, {.maxDepth = kMaxSettingsDepth})) return "holds comments, which rewriting it would lose";
     return "";
 }
 

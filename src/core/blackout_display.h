@@ -7,7 +7,7 @@ namespace tv {
 
 class blackout_display : public Component {
 public:
-    Image* _guiTexture = nullptr;
+    Ref<Image> _guiTexture;
     float globaltime = 0;
 
     void start() override;

@@ -15,14 +15,14 @@ class VehicleController;
 class DriveVehicle : public Component {
 public:
     /// Played while the character is in a sea zone.
-    AudioSource* _seazone_track = nullptr;
+    Ref<AudioSource> _seazone_track;
 
     // The car being entered or driven.
-    GameObject* car = nullptr;
-    VehicleController* carController = nullptr;
-    GameObject* doorHandle = nullptr;
-    GameObject* door = nullptr;
-    GameObject* seatPoint = nullptr;
+    Ref<GameObject> car;
+    Ref<VehicleController> carController;
+    Ref<GameObject> doorHandle;
+    Ref<GameObject> door;
+    Ref<GameObject> seatPoint;
 
     void awake() override;
     void update() override;
@@ -35,8 +35,8 @@ private:
     void atHandle(Collider& zone);
     void feedWalking();
 
-    CarEntrySequence* sequence_ = nullptr;
-    ThirdPersonUserControl* walking_ = nullptr;
+    Ref<CarEntrySequence> sequence_;
+    Ref<ThirdPersonUserControl> walking_;
 };
 
 }  // namespace tv

@@ -6,7 +6,7 @@ namespace tv {
 
 class Exhaust_Gas_control : public Component {
 public:
-    GameObject* normalExhaustGas1 = nullptr;
+    Ref<GameObject> normalExhaustGas1;
 
     void start() override;
     static void describe(ComponentSchema<Exhaust_Gas_control>& s);

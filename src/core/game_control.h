@@ -33,7 +33,7 @@ struct FieldTraits<ControlMode> {
 class GameControl : public Component {
 public:
     // Shared for the whole run.
-    static inline GameControl* manager = nullptr;
+    static inline Ref<GameControl> manager;
     static inline float accelFwd = 0;
     static inline float accelBack = 0;
     static inline float steerAmount = 0;
@@ -46,25 +46,25 @@ public:
 
     // Editor-set.
     ControlMode controlMode = ControlMode::simple;
-    GameObject* garage_controller = nullptr;
-    GameObject* main_game_car = nullptr;
-    GameObject* main_game_camera = nullptr;
-    GameObject* getInVehicle = nullptr;
-    GameObject* button_open_carElements = nullptr;
-    Text* openbut_text = nullptr;
-    Text* button_incar_text = nullptr;
-    GameObject* open_baggage_trigger = nullptr;
-    GameObject* open_bonnet_trigger = nullptr;
-    GameObject* open_FR_door_trigger = nullptr;
-    GameObject* open_BR_door_trigger = nullptr;
-    GameObject* open_BL_door_trigger = nullptr;
-    GameObject* car_baggage = nullptr;
-    GameObject* car_bonnet = nullptr;
-    GameObject* car_FR_door = nullptr;
-    GameObject* car_BR_door = nullptr;
-    GameObject* car_BL_door = nullptr;
-    AudioSource* closeDoor = nullptr;
-    AudioSource* openDoor = nullptr;
+    Ref<GameObject> garage_controller;
+    Ref<GameObject> main_game_car;
+    Ref<GameObject> main_game_camera;
+    Ref<GameObject> getInVehicle;
+    Ref<GameObject> button_open_carElements;
+    Ref<Text> openbut_text;
+    Ref<Text> button_incar_text;
+    Ref<GameObject> open_baggage_trigger;
+    Ref<GameObject> open_bonnet_trigger;
+    Ref<GameObject> open_FR_door_trigger;
+    Ref<GameObject> open_BR_door_trigger;
+    Ref<GameObject> open_BL_door_trigger;
+    Ref<GameObject> car_baggage;
+    Ref<GameObject> car_bonnet;
+    Ref<GameObject> car_FR_door;
+    Ref<GameObject> car_BR_door;
+    Ref<GameObject> car_BL_door;
+    Ref<AudioSource> closeDoor;
+    Ref<AudioSource> openDoor;
 
     // State.
     bool open_element = false;
@@ -81,7 +81,7 @@ public:
     int current_trigger = 0;
     bool openclose = false;
     bool active_open_elements = false;
-    VehicleFollowCamera* vehicleCamera = nullptr;
+    Ref<VehicleFollowCamera> vehicleCamera;
     float drivingTimer = 0;
 
     void VehicleAccelForward(float amount) { accelFwd = amount; }

@@ -43,9 +43,8 @@ float storedOr(const SaveStore& s, const char* key, float fallback) {
     return s.HasKey(key) ? s.GetFloat(key) : fallback;
 }
 
-float storedHeightOr(const SaveStore& s, const char* key, float fallback) {
-    return s.HasKey(key) ? s.GetFloat(key) + kStoredHeightLift : fallback;
-}
+// Only a stored height is lifted; the first-run places are clear of the ground already.
+float heightLift(const SaveStore& s, const char* key) { return s.HasKey(key) ? kStoredHeightLift : 0.0f; }
 
 // The world is the rectangle X -500..2500, Z -570..2500; its edges are inside.
 bool outsideWorld(const Vec3& p) { return p.x < -500 || p.x > 2500 || p.z < -570 || p.z > 2500; }
@@ -114,24 +113,27 @@ void Game_controller::awake() {
     setShown(ui_panel_error_find_car, false);
 }
 
+// The records start as the places read, without the lifts: they are what a quit writes until
+// the first check, so a run that moves nothing leaves the stored places as they were.
 void Game_controller::placeCar() {
     const SaveStore& s = store();
-    const Vec3 pos{storedOr(s, "maincar_posX", kCarStart.x), storedHeightOr(s, "maincar_posY", kCarStart.y),
-                   storedOr(s, "maincar_posZ", kCarStart.z)};
-    const float heading = storedOr(s, "maincar_rotY", kCarStartHeading);
-    main_game_car->setLocalPosition(pos);
-    main_game_car->setLocalEulerAngles({0, heading, 0});
+    maincar_position = {storedOr(s, "maincar_posX", kCarStart.x), storedOr(s, "maincar_posY", kCarStart.y),
+                        storedOr(s, "maincar_posZ", kCarStart.z)};
+    maincar_rotation = {0, storedOr(s, "maincar_rotY", kCarStartHeading), 0};
+    main_game_car->setLocalPosition(maincar_position + Vec3(0, heightLift(s, "maincar_posY"), 0));
+    main_game_car->setLocalEulerAngles(maincar_rotation);
 }
 
 void Game_controller::placePlayer() {
     const SaveStore& s = store();
     const int incar = s.HasKey("player_incar") ? s.GetInt("player_incar") : 0;
     const float x = storedOr(s, "player_posX", kPlayerStart.x);
-    const float height = storedHeightOr(s, "player_posY", kPlayerStart.y);
+    const float stored = storedOr(s, "player_posY", kPlayerStart.y);
     const float z = storedOr(s, "player_posZ", kPlayerStart.z);
     const float heading = storedOr(s, "player_rotY", kPlayerStartHeading);
-    player_position = {x, height, z};
-    player_rotation.y = heading;
+    player_position = {x, stored, z};
+    player_rotation = {0, heading, 0};
+    const float height = stored + heightLift(s, "player_posY");
 
     GameObject* player = main_game_player;
     if (incar == 1) {

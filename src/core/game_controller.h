@@ -13,21 +13,21 @@ class VehicleFollowCamera;
 class Game_controller : public Component {
 public:
     // Editor-set.
-    GameObject* main_camera = nullptr;
-    GameObject* main_game_car = nullptr;
-    GameObject* main_character_man = nullptr;
-    GameObject* minimap_car_icon = nullptr;
-    GameObject* minimap_car_backflash = nullptr;
+    Ref<GameObject> main_camera;
+    Ref<GameObject> main_game_car;
+    Ref<GameObject> main_character_man;
+    Ref<GameObject> minimap_car_icon;
+    Ref<GameObject> minimap_car_backflash;
     /// Candidate places for the car along roads (position and rotation of each object).
-    std::vector<GameObject*> teleport_points;
-    GameObject* button_find_teleport_car = nullptr;
-    AudioSource* horn = nullptr;
-    AudioSource* horn_2 = nullptr;
-    GameObject* ui_panel_error_find_car = nullptr;
+    std::vector<Ref<GameObject>> teleport_points;
+    Ref<GameObject> button_find_teleport_car;
+    Ref<AudioSource> horn;
+    Ref<AudioSource> horn_2;
+    Ref<GameObject> ui_panel_error_find_car;
 
     // State.
-    GameObject* main_game_player = nullptr;
-    std::vector<GameObject*> near_teleport_points;
+    Ref<GameObject> main_game_player;
+    std::vector<Ref<GameObject>> near_teleport_points;
     Vec3 player_position{0};
     Vec3 player_rotation{0};
     Vec3 maincar_position{0};
@@ -37,8 +37,8 @@ public:
     float visible_button_telep_timer = 0;
     bool visible_animation_backflash_car = false;
     float visible_animation_backflash_car_timer = 0;
-    GameObject* point_player_spawn_near_car = nullptr;
-    GameObject* temp_drop_object = nullptr;
+    Ref<GameObject> point_player_spawn_near_car;
+    Ref<GameObject> temp_drop_object;
     bool panelErrorFindCarActive = false;
     float panelErrorFindCarActive_timer = 0;
 
@@ -69,7 +69,7 @@ private:
     Routine Check_player_and_car_distance();
     Routine DelayHorn();
 
-    VehicleFollowCamera* vehicleCamera_ = nullptr;
+    Ref<VehicleFollowCamera> vehicleCamera_;
 };
 
 }  // namespace tv

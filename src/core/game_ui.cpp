@@ -50,7 +50,7 @@ void GameUI::updateDrivingDisplay(const VehicleController& car) {
 void GameUI::updateMinimap(bool driving) {
     if (!minimap_camera) return;
     GameObject* carObject = main_game_car ? main_game_car : (GameControl::manager ? GameControl::manager->main_game_car : nullptr);
-    GameObject* followed = driving ? carObject : player;
+    GameObject* followed = driving ? carObject : player.get();
     if (!followed) return;
     const Vec3 p = followed->position();
     minimap_camera->setPosition({p.x, minimap_camera->position().y, p.z});

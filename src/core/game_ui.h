@@ -11,23 +11,23 @@ class VehicleFollowCamera;
 
 class GameUI : public Component {
 public:
-    GameObject* garage_controller_obj = nullptr;
-    GameObject* speed_needle = nullptr;
-    GameObject* power_needle = nullptr;
+    Ref<GameObject> garage_controller_obj;
+    Ref<GameObject> speed_needle;
+    Ref<GameObject> power_needle;
     int gearst = 0;
     float thisAngle = 0;
-    GameObject* button_outcar = nullptr;
-    GameObject* door_no_ext_collision = nullptr;
+    Ref<GameObject> button_outcar;
+    Ref<GameObject> door_no_ext_collision;
 
     // Where the display lives in the scene.
-    Text* speed_text = nullptr;
-    GameObject* drive_panel = nullptr;
-    GameObject* walk_panel = nullptr;
+    Ref<Text> speed_text;
+    Ref<GameObject> drive_panel;
+    Ref<GameObject> walk_panel;
     /// The car whose state is shown; GameControl's car when not set.
-    GameObject* main_game_car = nullptr;
+    Ref<GameObject> main_game_car;
     /// Top-view camera of the minimap: follows the player (or the car while driving) in X and Z.
-    GameObject* minimap_camera = nullptr;
-    GameObject* player = nullptr;
+    Ref<GameObject> minimap_camera;
+    Ref<GameObject> player;
 
     void start() override;
     void update() override;
@@ -41,7 +41,7 @@ private:
     void updateMinimap(bool driving);
     bool russian() const;
 
-    VehicleFollowCamera* vehicleCamera_ = nullptr;
+    Ref<VehicleFollowCamera> vehicleCamera_;
 };
 
 }  // namespace tv

@@ -9,11 +9,11 @@ class Int_teleport_point : public Component {
 public:
     bool teleport_to_int = false;
     bool teleport_to_city = false;
-    GameObject* game_controller_object = nullptr;
-    GameObject* garage_controller_object = nullptr;
-    GameObject* int_lights = nullptr;
-    GameObject* teleport_point = nullptr;
-    GameObject* main_player = nullptr;
+    Ref<GameObject> game_controller_object;
+    Ref<GameObject> garage_controller_object;
+    Ref<GameObject> int_lights;
+    Ref<GameObject> teleport_point;
+    Ref<GameObject> main_player;
 
     void Teleport();
 

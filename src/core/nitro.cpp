@@ -13,6 +13,10 @@ void Nitro::start() {
     setEffects(false);
 }
 
+// The component may sit on any part of the car (the scene keeps it on a child with its flames
+// and sound), so the car is the nearest object up the hierarchy with a vehicle controller.
+VehicleController* Nitro::vehicle() const { return gameObject().getComponentInParent<VehicleController>(); }
+
 void Nitro::setEffects(bool on) {
     if (nitro_effect_1) nitro_effect_1->setActive(on);
     if (nitro_effect_2) nitro_effect_2->setActive(on);
@@ -30,7 +34,7 @@ void Nitro::Nitro_begin() {
     // values and never give the car its own power back.
     if (nitro) return;
     nitro = true;
-    if (auto* car = gameObject().getComponent<VehicleController>()) {
+    if (VehicleController* car = vehicle()) {
         carPowerSaveFloat = car->enginePower;
         carSpeedSaveFloat = car->maxForwardSpeed;
         car->enginePower = carPowerSaveFloat * 3;
@@ -55,7 +59,7 @@ void Nitro::update() {
         setBar(nitro_timer / nitro_maxtimer);
         if (nitro_timer < 0.5f) {
             nitro_reload_curtimer = 0;
-            if (auto* car = gameObject().getComponent<VehicleController>()) {
+            if (VehicleController* car = vehicle()) {
                 car->enginePower = carPowerSaveFloat;
                 car->maxForwardSpeed = carSpeedSaveFloat;
             }

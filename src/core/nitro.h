@@ -6,6 +6,8 @@
 
 namespace tv {
 
+class VehicleController;
+
 class Nitro : public Component {
 public:
     /// Nitro is available; shared for the run.
@@ -18,12 +20,12 @@ public:
     float nitro_reload_maxtimer = 10;  ///< Seconds of recharge. [> 0.5]
     float carPowerSaveFloat = 0;
     float carSpeedSaveFloat = 0;
-    GameObject* nitro_button = nullptr;
-    GameObject* nitro_panel = nullptr;
-    GameObject* nitro_panel_line = nullptr;
-    GameObject* nitro_effect_1 = nullptr;
-    GameObject* nitro_effect_2 = nullptr;
-    AudioSource* nitro_sound = nullptr;
+    Ref<GameObject> nitro_button;
+    Ref<GameObject> nitro_panel;
+    Ref<GameObject> nitro_panel_line;
+    Ref<GameObject> nitro_effect_1;
+    Ref<GameObject> nitro_effect_2;
+    Ref<AudioSource> nitro_sound;
 
     void Nitro_begin();
 
@@ -33,6 +35,7 @@ public:
     static void describe(ComponentSchema<Nitro>& s);
 
 private:
+    VehicleController* vehicle() const;
     void setEffects(bool on);
     void setBar(float fraction);
 };

@@ -7,11 +7,11 @@ namespace tv {
 
 class Drop_controller : public Component {
 public:
-    GameObject* drop_wheel03 = nullptr;
-    GameObject* drop_wheel04 = nullptr;
-    GameObject* drop_wheel05 = nullptr;
-    GameObject* drop_spoiler02 = nullptr;
-    GameObject* drop_spoiler03 = nullptr;
+    Ref<GameObject> drop_wheel03;
+    Ref<GameObject> drop_wheel04;
+    Ref<GameObject> drop_wheel05;
+    Ref<GameObject> drop_spoiler02;
+    Ref<GameObject> drop_spoiler03;
 
     static void describe(ComponentSchema<Drop_controller>& s);
 };

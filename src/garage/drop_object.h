@@ -13,7 +13,7 @@ public:
     /// Cloned where the drop was picked up: its sound and effect.
     Template ring_sound_destroy;
     /// Found by name before the first frame.
-    GameObject* GarageControllerScene = nullptr;
+    Ref<GameObject> GarageControllerScene;
 
     void start() override;
     void onTriggerEnter(Collider& other) override;

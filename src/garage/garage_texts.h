@@ -7,7 +7,7 @@
 namespace tv {
 
 struct GarageLabel {
-    Text* Garage_controller::*label;
+    Ref<Text> Garage_controller::*label;
     const char* russian;
     const char* english;
 };

@@ -1,5 +1,6 @@
 // The two engine upgrade lines and the exchange shop of Garage_controller.
 #include <algorithm>
+#include <limits>
 #include <string>
 
 #include "garage/garage_controller.h"
@@ -30,6 +31,9 @@ constexpr LevelRow kSpeedRows[kTopLevel + 1] = {
     {150, 4500, 5, 7.4f}, {170, 6500, 7, 8.7f}, {200, 0, 0, 10.0f},
 };
 constexpr int kPartPrice = 800;  // money for one gold part in the shop
+
+// A counter at its cap cannot take what an exchange pays, and the exchange must not go ahead.
+bool hasRoomFor(int counter, int amount) { return amount <= std::numeric_limits<int>::max() - counter; }
 }  // namespace
 
 struct Garage_controller::UpgradeLine {
@@ -134,6 +138,7 @@ void Garage_controller::button_shop_change_parts_to_money() {
         button_shop_enter();
         return;
     }
+    if (!hasRoomFor(moneys, shop_slot2_give_money)) return;
     addToWallet(moneys, shop_slot2_give_money);
     gold_parts -= 1;
     store().SetInt("moneys_save", moneys);
@@ -148,6 +153,7 @@ void Garage_controller::button_shop_change_money_to_parts() {
         button_shop_enter();
         return;
     }
+    if (!hasRoomFor(gold_parts, 1)) return;
     moneys -= kPartPrice;
     addToWallet(gold_parts, 1);
     store().SetInt("moneys_save", moneys);

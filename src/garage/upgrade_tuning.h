@@ -48,84 +48,84 @@ public:
     std::string painting_sound = "paint";
 
     // ---- tabs ----
-    GameObject* Panel_wheelpanels = nullptr;
-    GameObject* Panel_colorpanels = nullptr;
-    GameObject* Panel_tintedpanels = nullptr;
-    GameObject* Panel_suspenspanels = nullptr;
-    GameObject* Panel_spoilerpanels = nullptr;
-    Image* icon_wheel_select = nullptr;
-    Image* icon_color_select = nullptr;
-    Image* icon_tinted_select = nullptr;
-    Image* icon_suspens_select = nullptr;
-    Image* icon_spoiler_select = nullptr;
-    Text* text_change_wheels = nullptr;
-    Text* text_change_color = nullptr;
-    Text* text_change_tinted = nullptr;
-    Text* text_change_suspens = nullptr;
-    Text* text_change_spoiler = nullptr;
+    Ref<GameObject> Panel_wheelpanels;
+    Ref<GameObject> Panel_colorpanels;
+    Ref<GameObject> Panel_tintedpanels;
+    Ref<GameObject> Panel_suspenspanels;
+    Ref<GameObject> Panel_spoilerpanels;
+    Ref<Image> icon_wheel_select;
+    Ref<Image> icon_color_select;
+    Ref<Image> icon_tinted_select;
+    Ref<Image> icon_suspens_select;
+    Ref<Image> icon_spoiler_select;
+    Ref<Text> text_change_wheels;
+    Ref<Text> text_change_color;
+    Ref<Text> text_change_tinted;
+    Ref<Text> text_change_suspens;
+    Ref<Text> text_change_spoiler;
 
     // ---- the two cars ----
-    GameObject* main_game_car = nullptr;
-    GameObject* garage_car = nullptr;
-    GameObject* garage_car_body = nullptr;
-    GameObject *game_wheel_01_FL = nullptr, *game_wheel_01_FR = nullptr, *game_wheel_01_BL = nullptr, *game_wheel_01_BR = nullptr;
-    GameObject *game_wheel_02_FL = nullptr, *game_wheel_02_FR = nullptr, *game_wheel_02_BL = nullptr, *game_wheel_02_BR = nullptr;
-    GameObject *game_wheel_03_FL = nullptr, *game_wheel_03_FR = nullptr, *game_wheel_03_BL = nullptr, *game_wheel_03_BR = nullptr;
-    GameObject *game_wheel_04_FL = nullptr, *game_wheel_04_FR = nullptr, *game_wheel_04_BL = nullptr, *game_wheel_04_BR = nullptr;
-    GameObject *game_wheel_05_FL = nullptr, *game_wheel_05_FR = nullptr, *game_wheel_05_BL = nullptr, *game_wheel_05_BR = nullptr;
-    GameObject *game_wheel_06_FL = nullptr, *game_wheel_06_FR = nullptr, *game_wheel_06_BL = nullptr, *game_wheel_06_BR = nullptr;
-    GameObject *garage_group_wheels1 = nullptr, *garage_group_wheels2 = nullptr, *garage_group_wheels3 = nullptr;
-    GameObject *garage_group_wheels4 = nullptr, *garage_group_wheels5 = nullptr, *garage_group_wheels6 = nullptr;
-    GameObject *game_car_spoiler1 = nullptr, *game_car_spoiler2 = nullptr, *game_car_spoiler3 = nullptr;
-    GameObject *garage_car_spoiler1 = nullptr, *garage_car_spoiler2 = nullptr, *garage_car_spoiler3 = nullptr;
+    Ref<GameObject> main_game_car;
+    Ref<GameObject> garage_car;
+    Ref<GameObject> garage_car_body;
+    Ref<GameObject> game_wheel_01_FL, game_wheel_01_FR, game_wheel_01_BL, game_wheel_01_BR;
+    Ref<GameObject> game_wheel_02_FL, game_wheel_02_FR, game_wheel_02_BL, game_wheel_02_BR;
+    Ref<GameObject> game_wheel_03_FL, game_wheel_03_FR, game_wheel_03_BL, game_wheel_03_BR;
+    Ref<GameObject> game_wheel_04_FL, game_wheel_04_FR, game_wheel_04_BL, game_wheel_04_BR;
+    Ref<GameObject> game_wheel_05_FL, game_wheel_05_FR, game_wheel_05_BL, game_wheel_05_BR;
+    Ref<GameObject> game_wheel_06_FL, game_wheel_06_FR, game_wheel_06_BL, game_wheel_06_BR;
+    Ref<GameObject> garage_group_wheels1, garage_group_wheels2, garage_group_wheels3;
+    Ref<GameObject> garage_group_wheels4, garage_group_wheels5, garage_group_wheels6;
+    Ref<GameObject> game_car_spoiler1, game_car_spoiler2, game_car_spoiler3;
+    Ref<GameObject> garage_car_spoiler1, garage_car_spoiler2, garage_car_spoiler3;
     /// Names of the shared materials of the body paint and the windows.
     std::string car_body = "car_body";
     std::string car_glass = "car_glass";
     std::string select_text_eng = "select";
     std::string select_text_rus = "выбрать";
     // Found at run time.
-    WheelCollider* game_car_wheel_FR_collider = nullptr;
-    WheelCollider* game_car_wheel_FL_collider = nullptr;
-    WheelCollider* game_car_wheel_BR_collider = nullptr;
-    WheelCollider* game_car_wheel_BL_collider = nullptr;
+    Ref<WheelCollider> game_car_wheel_FR_collider;
+    Ref<WheelCollider> game_car_wheel_FL_collider;
+    Ref<WheelCollider> game_car_wheel_BR_collider;
+    Ref<WheelCollider> game_car_wheel_BL_collider;
     std::string select_text_multilang;
 
     // ---- tuning screen widgets ----
-    GameObject *Button_select_wheel1 = nullptr, *Button_select_wheel2 = nullptr, *Button_select_wheel3 = nullptr;
-    GameObject *Button_select_wheel4 = nullptr, *Button_select_wheel5 = nullptr, *Button_select_wheel6 = nullptr;
-    GameObject *Image_ok_corner_wheel1 = nullptr, *Image_ok_corner_wheel2 = nullptr, *Image_ok_corner_wheel3 = nullptr;
-    GameObject *Image_ok_corner_wheel4 = nullptr, *Image_ok_corner_wheel5 = nullptr, *Image_ok_corner_wheel6 = nullptr;
-    GameObject *Image_block_corner_wheel3 = nullptr, *Image_block_corner_wheel4 = nullptr;
-    GameObject *Image_block_corner_wheel5 = nullptr, *Image_block_corner_wheel6 = nullptr;
-    GameObject *panel_cost_in_wheel2 = nullptr, *panel_cost_in_wheel3 = nullptr, *panel_cost_in_wheel4 = nullptr;
-    GameObject *panel_cost_in_wheel5 = nullptr, *panel_cost_in_wheel6 = nullptr;
-    Text *text_cost_moneys_wheel2 = nullptr, *text_cost_moneys_wheel3 = nullptr, *text_cost_moneys_wheel4 = nullptr;
-    Text *text_cost_moneys_wheel5 = nullptr, *text_cost_moneys_wheel6 = nullptr;
-    Text *text_wheel1_select = nullptr, *text_wheel2_select = nullptr, *text_wheel3_select = nullptr;
-    Text *text_wheel4_select = nullptr, *text_wheel5_select = nullptr, *text_wheel6_select = nullptr;
-    GameObject *Button_select_color1 = nullptr, *Button_select_color2 = nullptr, *Button_select_color3 = nullptr;
-    GameObject *Button_select_color4 = nullptr, *Button_select_colorrandom = nullptr;
-    GameObject *Image_ok_corner_color1 = nullptr, *Image_ok_corner_color2 = nullptr;
-    GameObject *Image_ok_corner_color3 = nullptr, *Image_ok_corner_color4 = nullptr;
-    Text *text_cost_moneys_color1 = nullptr, *text_cost_moneys_color2 = nullptr, *text_cost_moneys_color3 = nullptr;
-    Text *text_cost_moneys_color4 = nullptr, *text_cost_moneys_colorrandom = nullptr;
-    GameObject *Button_select_tinted0 = nullptr, *Button_select_tinted50 = nullptr, *Button_select_tinted90 = nullptr;
-    GameObject *Image_ok_corner_tinted0 = nullptr, *Image_ok_corner_tinted50 = nullptr, *Image_ok_corner_tinted90 = nullptr;
-    Text *text_cost_moneys_tinted0 = nullptr, *text_cost_moneys_tinted50 = nullptr, *text_cost_moneys_tinted90 = nullptr;
-    GameObject *Button_select_suspens_neutral = nullptr, *Button_select_suspens_down = nullptr, *Button_select_suspens_up = nullptr;
-    GameObject *Image_ok_corner_suspens_neutral = nullptr, *Image_ok_corner_suspens_down = nullptr;
-    GameObject *Image_ok_corner_suspens_up = nullptr;
-    Text *text_cost_moneys_suspens_neutral = nullptr, *text_cost_moneys_suspens_down = nullptr;
-    Text *text_cost_moneys_suspens_up = nullptr;
-    GameObject *Button_select_nospoiler = nullptr, *Button_select_spoiler1 = nullptr;
-    GameObject *Button_select_spoiler2 = nullptr, *Button_select_spoiler3 = nullptr;
-    GameObject *Image_ok_corner_nospoiler = nullptr, *Image_ok_corner_spoiler1 = nullptr;
-    GameObject *Image_ok_corner_spoiler2 = nullptr, *Image_ok_corner_spoiler3 = nullptr;
-    GameObject *Image_block_corner_spoiler2 = nullptr, *Image_block_corner_spoiler3 = nullptr;
-    GameObject *panel_cost_in_spoiler1 = nullptr, *panel_cost_in_spoiler2 = nullptr, *panel_cost_in_spoiler3 = nullptr;
-    Text *text_cost_moneys_spoiler1 = nullptr, *text_cost_moneys_spoiler2 = nullptr, *text_cost_moneys_spoiler3 = nullptr;
-    Text *text_nospoiler_select = nullptr, *text_spoiler1_select = nullptr;
-    Text *text_spoiler2_select = nullptr, *text_spoiler3_select = nullptr;
+    Ref<GameObject> Button_select_wheel1, Button_select_wheel2, Button_select_wheel3;
+    Ref<GameObject> Button_select_wheel4, Button_select_wheel5, Button_select_wheel6;
+    Ref<GameObject> Image_ok_corner_wheel1, Image_ok_corner_wheel2, Image_ok_corner_wheel3;
+    Ref<GameObject> Image_ok_corner_wheel4, Image_ok_corner_wheel5, Image_ok_corner_wheel6;
+    Ref<GameObject> Image_block_corner_wheel3, Image_block_corner_wheel4;
+    Ref<GameObject> Image_block_corner_wheel5, Image_block_corner_wheel6;
+    Ref<GameObject> panel_cost_in_wheel2, panel_cost_in_wheel3, panel_cost_in_wheel4;
+    Ref<GameObject> panel_cost_in_wheel5, panel_cost_in_wheel6;
+    Ref<Text> text_cost_moneys_wheel2, text_cost_moneys_wheel3, text_cost_moneys_wheel4;
+    Ref<Text> text_cost_moneys_wheel5, text_cost_moneys_wheel6;
+    Ref<Text> text_wheel1_select, text_wheel2_select, text_wheel3_select;
+    Ref<Text> text_wheel4_select, text_wheel5_select, text_wheel6_select;
+    Ref<GameObject> Button_select_color1, Button_select_color2, Button_select_color3;
+    Ref<GameObject> Button_select_color4, Button_select_colorrandom;
+    Ref<GameObject> Image_ok_corner_color1, Image_ok_corner_color2;
+    Ref<GameObject> Image_ok_corner_color3, Image_ok_corner_color4;
+    Ref<Text> text_cost_moneys_color1, text_cost_moneys_color2, text_cost_moneys_color3;
+    Ref<Text> text_cost_moneys_color4, text_cost_moneys_colorrandom;
+    Ref<GameObject> Button_select_tinted0, Button_select_tinted50, Button_select_tinted90;
+    Ref<GameObject> Image_ok_corner_tinted0, Image_ok_corner_tinted50, Image_ok_corner_tinted90;
+    Ref<Text> text_cost_moneys_tinted0, text_cost_moneys_tinted50, text_cost_moneys_tinted90;
+    Ref<GameObject> Button_select_suspens_neutral, Button_select_suspens_down, Button_select_suspens_up;
+    Ref<GameObject> Image_ok_corner_suspens_neutral, Image_ok_corner_suspens_down;
+    Ref<GameObject> Image_ok_corner_suspens_up;
+    Ref<Text> text_cost_moneys_suspens_neutral, text_cost_moneys_suspens_down;
+    Ref<Text> text_cost_moneys_suspens_up;
+    Ref<GameObject> Button_select_nospoiler, Button_select_spoiler1;
+    Ref<GameObject> Button_select_spoiler2, Button_select_spoiler3;
+    Ref<GameObject> Image_ok_corner_nospoiler, Image_ok_corner_spoiler1;
+    Ref<GameObject> Image_ok_corner_spoiler2, Image_ok_corner_spoiler3;
+    Ref<GameObject> Image_block_corner_spoiler2, Image_block_corner_spoiler3;
+    Ref<GameObject> panel_cost_in_spoiler1, panel_cost_in_spoiler2, panel_cost_in_spoiler3;
+    Ref<Text> text_cost_moneys_spoiler1, text_cost_moneys_spoiler2, text_cost_moneys_spoiler3;
+    Ref<Text> text_nospoiler_select, text_spoiler1_select;
+    Ref<Text> text_spoiler2_select, text_spoiler3_select;
 
     // ---- tabs ----
     void button_select_menu_changewheels();
@@ -205,6 +205,10 @@ private:
     void showSpoilers();
     void setWheelTravel(float travel);
     std::array<GameObject*, 4> gameWheels(int set) const;
+
+    Routine settleDisplayCar();
+    Vec3 displayCarRest_{0};  // where the display car stands between hops
+    bool displayCarHopping_ = false;
 };
 
 }  // namespace tv

@@ -228,8 +228,28 @@ Routine Upgrade_tuning::SearchAndAssignWheelsColliders() {
     SearchWheelsCollidersOnScene();
 }
 
+// The display car jumps 0.2 up and falls back to where it stands. A fitting during a hop starts
+// the hop again from the resting place, so hops never add up.
 void Upgrade_tuning::DapCar() {
-    if (garage_car) garage_car->setPosition(garage_car->position() + Vec3(0, 0.2f, 0));
+    if (!garage_car) return;
+    if (!displayCarHopping_) displayCarRest_ = garage_car->localPosition();
+    displayCarHopping_ = true;
+    stopRoutine("settleDisplayCar");
+    startRoutine("settleDisplayCar", settleDisplayCar());
+}
+
+Routine Upgrade_tuning::settleDisplayCar() {
+    constexpr float kHopHeight = 0.2f;
+    constexpr float kFallSeconds = 0.35f;
+    for (float t = 0; t < kFallSeconds; t += deltaTime()) {
+        if (!garage_car) co_return;
+        const float f = t / kFallSeconds;
+        garage_car->setLocalPosition(displayCarRest_);
+        garage_car->setPosition(garage_car->position() + Vec3(0, kHopHeight * (1 - f * f), 0));
+        co_await nextFrame();
+    }
+    if (garage_car) garage_car->setLocalPosition(displayCarRest_);
+    displayCarHopping_ = false;
 }
 
 }  // namespace tv

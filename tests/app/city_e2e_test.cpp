@@ -4,29 +4,15 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/dump_lookup.h"
 #include "app/process.h"
 #include "platform/store/save_store.h"
 #include "support/test_support.h"
 
 using nlohmann::json;
 
-namespace {
-
-const json* objectAt(const json& dump, const std::string& path) {
-    for (const auto& o : dump["objects"]) {
-        if (o["path"] == path) return &o;
-    }
-    return nullptr;
-}
-
-const json* field(const json& object, const std::string& component, const std::string& name) {
-    for (const auto& c : object["components"]) {
-        if (c["class"] == component && c["fields"].contains(name)) return &c["fields"][name];
-    }
-    return nullptr;
-}
-
-}  // namespace
+using tvtest::field;
+using tvtest::objectAt;
 
 TEST(CityRun, MoneySpentInTheGarageStaysOnTheCarAfterARestart) {
     tvtest::TempDir dir;

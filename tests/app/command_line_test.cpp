@@ -2,6 +2,7 @@
 
 #include <sstream>
 
+#include "app/app_config.h"
 #include "app/command_line.h"
 
 using namespace tv;
@@ -29,7 +30,7 @@ TEST(CommandLine, HelpAndVersionPrintAndEnd) {
     EXPECT_EQ(help.result.exitCode, 0);
     for (const char* option : {"--headless", "--scene", "--seconds", "--dt", "--seed", "--save", "--lang",
                                "--settings", "--script", "--dump", "--screenshot-at", "--window", "--fullscreen",
-                               "--version"})
+                               "--verbose", "--version"})
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
 
     const Parsed version = parse({"--version"});
@@ -52,7 +53,12 @@ TEST(CommandLine, WrongInputEndsWithCode2AndSaysWhat) {
         {{"--seconds", "nan"}, "'nan'"},
         {{"--seconds", "5s"}, "'5s'"},
         {{"--dt", "0"}, "--dt"},
-        {{"--dt", "0.5"}, "at most 0.1"},
+        {{"--dt", "0.5"}, "from 0.0001 to 0.1, got '0.5'"},
+        // Far below the loop's frame: a denormal float, 0 as a float, years of frames.
+        {{"--dt", "1e-45"}, "from 0.0001 to 0.1, got '1e-45'"},
+        {{"--dt", "1e-50"}, "'1e-50'"},
+        {{"--dt", "0.00009"}, "'0.00009'"},
+        {{"--dt", "1e999"}, "'1e999'"},
         {{"--dt", "x"}, "'x'"},
         {{"--seed", "-3"}, "--seed"},
         {{"--seed", "1.5"}, "'1.5'"},
@@ -98,7 +104,7 @@ TEST(CommandLine, ReadsEveryOption) {
 
     const Parsed p = parse({"--headless", "--scene", "2", "--seconds", "12.5", "--dt", "0.02", "--seed", "99",
                             "--save", "/tmp/s.db", "--lang", "RU", "--settings", "a.json", "--script", "s.txt",
-                            "--dump", "d.json"});
+                            "--dump", "d.json", "--verbose"});
     ASSERT_TRUE(p.result.options) << p.err;
     const CommandLine& cl = *p.result.options;
     EXPECT_TRUE(cl.headless);
@@ -112,6 +118,13 @@ TEST(CommandLine, ReadsEveryOption) {
     EXPECT_EQ(cl.settingsFile, std::filesystem::path("a.json"));
     EXPECT_EQ(cl.scriptFile, std::filesystem::path("s.txt"));
     EXPECT_EQ(cl.dumpFile, std::filesystem::path("d.json"));
+    EXPECT_TRUE(cl.verbose);
+    EXPECT_FALSE(parse({}).result.options->verbose);
+
+    // The shortest frame is taken as it is.
+    const Parsed shortest = parse({"--headless", "--dt", "0.0001"});
+    ASSERT_TRUE(shortest.result.options) << shortest.err;
+    EXPECT_EQ(shortest.result.options->frameTime, kMinFrameTime);
 }
 
 TEST(CommandLine, DefaultsAndSceneFiles) {

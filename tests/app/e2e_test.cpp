@@ -57,7 +57,7 @@ TEST_F(Torvik, BadScriptIsRefusedBeforeTheGameStarts) {
 
     const ProcessResult missing = run({"--headless", "--script", path("none.txt")});
     EXPECT_EQ(missing.exitCode, 2);
-    EXPECT_NE(missing.err.find("none.txt: does not exist"), std::string::npos) << missing.err;
+    EXPECT_NE(missing.err.find("none.txt: no such file"), std::string::npos) << missing.err;
 }
 
 TEST_F(Torvik, SceneThatFailsToLoadSaysWhereAndEnds) {

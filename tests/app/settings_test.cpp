@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 
 #include "app/app_config.h"
@@ -122,6 +124,7 @@ TEST_F(SettingsFilesFixture, ShippedDefaultsAreUsable) {
     EXPECT_EQ(config->window.height, 720);
     EXPECT_FALSE(config->window.fullscreen);
     EXPECT_TRUE(config->vsync);
+    EXPECT_EQ(config->logLevel, LogLevel::Warning);
     EXPECT_EQ(config->bindings["keys"]["Jump"], nlohmann::json::array({"Space"}));
     for (const char* key : {"/services/privacyPolicyUrl", "/services/developerPageUrl",
                             "/services/connectionCheckUrl", "/services/geolocation/2", "/ads/orbi/gameId"})
@@ -150,7 +153,14 @@ TEST_F(SettingsFilesFixture, BrokenUserFileIsLoggedLeftAloneAndSkipped) {
         {R"({"startScene": "menu"})", "'/startScene' must be a number"},
         {R"({"startScene": 1.5})", "'/startScene' must be a scene index"},
         {R"({"startScene": 7})", "'/startScene' must be a scene index from 0 to 2"},
-        {R"({"headless": {"frameTime": 0.5}})", "'/headless/frameTime'"},
+        {R"({"headless": {"frameTime": 0.5}})", "'/headless/frameTime' must be a number of seconds from 0.0001 to 0.1"},
+        // Above 0 as a double, 0 as the float the loop runs on.
+        {R"({"headless": {"frameTime": 1e-50}})", "'/headless/frameTime' must be a number of seconds from 0.0001"},
+        {R"({"headless": {"frameTime": 1e300}})", "'/headless/frameTime'"},
+        {R"({"headless": {"frameTime": 1e999}})", "a number too large at line 1, column 28: 1e999"},
+        {R"({"headless": {"seconds": -1e999}})", "a number too large at line 1, column 26: -1e999"},
+        {std::string(1'000'000, '[') , "nesting deeper than 32 levels at line 1, column 33"},
+        {R"({"log": {"level": "loud"}})", "'/log/level' must be \"info\", \"warning\" or \"error\""},
         {R"({"store": {"flushIntervalMs": 0}})", "'/store/flushIntervalMs'"},
         {R"({"scenes": []})", "'/scenes'"},
         {R"({"window": {"width": 100}})", "'/window/width' must be a whole number of screen points from 320"},
@@ -167,7 +177,7 @@ TEST_F(SettingsFilesFixture, BrokenUserFileIsLoggedLeftAloneAndSkipped) {
         EXPECT_EQ(r.settings->getInt("/startScene"), 0) << text;
         ASSERT_EQ(log.lines().size(), 1u) << text;
         const std::string line = log.lines()[0].text;
-        EXPECT_EQ(log.lines()[0].level, LogLevel::Error);
+        EXPECT_EQ(log.lines()[0].level, LogLevel::Warning);
         EXPECT_NE(line.find((dir / "user.json").string()), std::string::npos) << line;
         EXPECT_NE(line.find(what), std::string::npos) << line;
         EXPECT_EQ(tvtest::readFile(dir / "user.json"), text);
@@ -182,10 +192,30 @@ TEST_F(SettingsFilesFixture, BrokenExtraFileFailsTheLoad) {
     EXPECT_NE(r.error.find((dir / "extra.json").string()), std::string::npos) << r.error;
     EXPECT_NE(r.error.find("line 1"), std::string::npos) << r.error;
 
-    SettingsFiles missing{assets / "settings.json", dir / "none.json", dir / "absent.json"};
-    r = loadSettings(missing, log, [](const Settings&) { return std::string(); });
-    EXPECT_FALSE(r.settings);
-    EXPECT_NE(r.error.find("absent.json: does not exist"), std::string::npos) << r.error;
+    // Files that are not settings at all are refused at once, without reading them.
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+    tvtest::writeFile(dir / "overflow.json", R"({"headless": {"frameTime": 1e999}})");
+    tvtest::writeFile(dir / "deep.json", std::string(1'000'000, '['));
+    const std::pair<std::filesystem::path, const char*> cases[] = {
+        {dir / "absent.json", "absent.json: no such file"},
+        {dir / "fifo", "fifo: is not a regular file"},
+        {"/dev/zero", "/dev/zero: is not a regular file"},
+        {dir.path(), ": is a folder, not a file"},
+        {dir / "overflow.json", "overflow.json: a number too large at line 1, column 28"},
+        {dir / "deep.json", "deep.json: nesting deeper than 32 levels"},
+    };
+    for (const auto& [extra, what] : cases) {
+        r = loadSettings({assets / "settings.json", dir / "none.json", extra}, log,
+                         [](const Settings&) { return std::string(); });
+        EXPECT_FALSE(r.settings) << extra;
+        EXPECT_NE(r.error.find(what), std::string::npos) << r.error;
+    }
+    // The same as the player's own file: skipped with a warning.
+    log.clear();
+    r = loadSettings({assets / "settings.json", dir / "fifo", std::nullopt}, log,
+                     [](const Settings&) { return std::string(); });
+    EXPECT_TRUE(r.settings);
+    EXPECT_TRUE(tvtest::logMentions(log, "fifo: is not a regular file"));
 }
 
 TEST(SettingsPaths, UserFileFollowsXdg) {

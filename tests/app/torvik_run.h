@@ -10,6 +10,24 @@
 
 namespace tvtest {
 
+/// The dumped object at a path, or null.
+inline const nlohmann::json* dumpedObject(const nlohmann::json& dump, const std::string& path) {
+    for (const auto& o : dump["objects"]) {
+        if (o["path"] == path) return &o;
+    }
+    return nullptr;
+}
+
+/// The fields of a component class on a dumped object, or null.
+inline const nlohmann::json* dumpedFields(const nlohmann::json& dump, const std::string& path, const std::string& cls) {
+    const nlohmann::json* o = dumpedObject(dump, path);
+    if (!o) return nullptr;
+    for (const auto& c : (*o)["components"]) {
+        if (c["class"] == cls) return &c["fields"];
+    }
+    return nullptr;
+}
+
 struct TorvikRun : ::testing::Test {
     TempDir dir;
     std::map<std::string, std::optional<std::string>> env;

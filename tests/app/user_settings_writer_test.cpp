@@ -80,6 +80,9 @@ TEST_F(UserFile, ABrokenFileIsNeverTouched) {
         {R"({"startScene": 9})", "'/startScene'"},
         {R"(["window"])", "the file must hold an object"},
         {"{\"startScene\": 1 // the menu\n}", "holds comments"},
+        {R"({"headless": {"frameTime": 1e999}})", "a number too large at line 1, column 28"},
+        {R"({"headless": {"frameTime": 1e-50}})", "'/headless/frameTime'"},
+        {std::string(100'000, '[') + "1", "nesting deeper than 32 levels"},
     };
     std::filesystem::create_directories(file.parent_path());
     for (const auto& [text, what] : cases) {

@@ -131,10 +131,10 @@ struct CityTest : EngineTest {
         control->button_open_carElements = openButton;
         control->openbut_text = openText;
         control->button_incar_text = incarText;
-        tv::GameObject** triggerFields[5] = {&control->open_baggage_trigger, &control->open_bonnet_trigger,
+        tv::Ref<tv::GameObject>* triggerFields[5] = {&control->open_baggage_trigger, &control->open_bonnet_trigger,
                                              &control->open_FR_door_trigger, &control->open_BR_door_trigger,
                                              &control->open_BL_door_trigger};
-        tv::GameObject** partFields[5] = {&control->car_baggage, &control->car_bonnet, &control->car_FR_door,
+        tv::Ref<tv::GameObject>* partFields[5] = {&control->car_baggage, &control->car_bonnet, &control->car_FR_door,
                                           &control->car_BR_door, &control->car_BL_door};
         for (int z = 1; z <= 5; ++z) {
             *triggerFields[z - 1] = zones[z];

@@ -56,6 +56,15 @@ TEST_F(GameControllerTest, StoredPlacesGetTheirHeightLifts) {
     EXPECT_NEAR(player().localEulerAngles().y, 90, 1e-3);
     expectNear(car().localPosition(), {700, 20.5f, 800});
     EXPECT_NEAR(car().localEulerAngles().y, 45, 1e-3);
+    // The records are the places as stored, so a quit before the first check writes them back.
+    expectNear(gc->player_position, {500, 20, 600});
+    expectNear(gc->maincar_position, {700, 20, 800});
+    EXPECT_NEAR(gc->maincar_rotation.y, 45, 1e-3);
+    engine->quit();
+    EXPECT_FLOAT_EQ(store->GetFloat("player_posY"), 20);
+    EXPECT_FLOAT_EQ(store->GetFloat("maincar_posY"), 20);
+    EXPECT_FLOAT_EQ(store->GetFloat("maincar_posX"), 700);
+    EXPECT_FLOAT_EQ(store->GetFloat("maincar_rotY"), 45);
 }
 
 TEST_F(GameControllerTest, PlayerWhoWasDrivingStartsOnFootBesideTheCar) {

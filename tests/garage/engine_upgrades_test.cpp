@@ -173,11 +173,29 @@ TEST_F(Upgrades, ExchangeWithoutCoverReopensTheShop) {
     }
 }
 
-TEST_F(Upgrades, SellingAPartNearTheTopNeverWraps) {
+TEST_F(Upgrades, AnExchangeThatCannotPayChangesNothing) {
     build();
-    setWallet(std::numeric_limits<int>::max() - 100, 1);
+    constexpr int kTop = std::numeric_limits<int>::max();
+    for (auto [money, parts, button] :
+         {std::tuple{kTop - 100, 1, &Garage_controller::button_shop_change_parts_to_money},
+          std::tuple{kTop, 1, &Garage_controller::button_shop_change_parts_to_money},
+          std::tuple{5000, kTop, &Garage_controller::button_shop_change_money_to_parts}}) {
+        SCOPED_TRACE(money);
+        setWallet(money, parts);
+        rotator_reclam::reclam_on_easy = false;
+        clearWrites();
+        const int before = clicks();
+        std::invoke(button, *gc);
+        EXPECT_EQ(clicks(), before + 1);
+        EXPECT_EQ(Garage_controller::moneys, money);
+        EXPECT_EQ(Garage_controller::gold_parts, parts);
+        EXPECT_TRUE(store.writes.empty());
+        EXPECT_FALSE(rotator_reclam::reclam_on_easy);
+    }
+    // Exactly room enough for the payment still exchanges.
+    setWallet(kTop - 500, 1);
     gc->button_shop_change_parts_to_money();
-    EXPECT_EQ(Garage_controller::moneys, std::numeric_limits<int>::max());
+    EXPECT_EQ(Garage_controller::moneys, kTop);
     EXPECT_EQ(Garage_controller::gold_parts, 0);
 }
 

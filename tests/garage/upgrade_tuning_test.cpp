@@ -265,13 +265,21 @@ TEST_F(Tuning, ALockedSetStaysHiddenWhateverIsChosen) {
     EXPECT_TRUE(shown(ut->panel_cost_in_wheel3));
 }
 
-TEST_F(Tuning, EveryFittingLiftsTheDisplayCarOnce) {
+TEST_F(Tuning, EveryFittingHopsTheDisplayCarAndItSettlesBack) {
     build();
     Garage_controller::moneys = kTint;
     const float y = ut->garage_car->position().y;
     ut->button_select_wheel_01();
+    EXPECT_NEAR(ut->garage_car->position().y, y + 0.2f, 1e-5);
+    run(0.1f);
+    const float falling = ut->garage_car->position().y;
+    EXPECT_LT(falling, y + 0.2f);
+    EXPECT_GT(falling, y);
+    // A fitting during a hop starts it again from where the car stands: hops never add up.
     ut->button_select_tinted(1);
-    EXPECT_NEAR(ut->garage_car->position().y, y + 0.4f, 1e-5);
+    EXPECT_NEAR(ut->garage_car->position().y, y + 0.2f, 1e-5);
+    run(1);
+    EXPECT_FLOAT_EQ(ut->garage_car->position().y, y);
 }
 
 TEST_F(Tuning, OpeningATabShowsItsPanelAndWhitensItsIcon) {

@@ -12,7 +12,7 @@ TEST(Packaging, DesktopEntryIsAGameThatStartsTorvikWithItsIcon) {
         EXPECT_NE(entry.find(line), std::string::npos) << line;
     EXPECT_NE(tvtest::readFile(std::string(TORVIK_ASSETS) + "/../packaging/torvik.svg").find("<svg"), std::string::npos);
     const std::string validate = tvtest::XvfbDisplay::findOnPath("desktop-file-validate");
-    if (validate.empty()) GTEST_SKIP() << "desktop-file-validate not installed (package desktop-file-utils)";
+    ASSERT_FALSE(validate.empty()) << "desktop-file-validate not found (package desktop-file-utils, scripts/install-deps.sh)";
     const std::string cmd = validate + " '" + std::string(TORVIK_ASSETS) + "/../packaging/torvik.desktop'";
     EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
 }

@@ -21,13 +21,13 @@ public:
     tv::Color tint;
     tv::ScenePoint home;
     std::vector<tv::ScenePoint> route;
-    tv::GameObject* target = nullptr;
-    std::vector<tv::GameObject*> waypoints;
+    tv::Ref<tv::GameObject> target;
+    std::vector<tv::Ref<tv::GameObject>> waypoints;
     static int sharedCount;
 
     // What the creation step saw: fields must already be set by then.
     float speedAtAwake = -1;
-    tv::GameObject* targetAtAwake = nullptr;
+    tv::Ref<tv::GameObject> targetAtAwake;
 
     void Stop() { speed = 0; }
     void SetSpeed(float v) { speed = v; }
@@ -54,14 +54,14 @@ public:
 
 class LoaderTestLink : public tv::Component {
 public:
-    LoaderTestMover* mover = nullptr;
-    LoaderTestBase* base = nullptr;
-    std::vector<LoaderTestMover*> movers;
-    tv::GameObject* self = nullptr;
+    tv::Ref<LoaderTestMover> mover;
+    tv::Ref<LoaderTestBase> base;
+    std::vector<tv::Ref<LoaderTestMover>> movers;
+    tv::Ref<tv::GameObject> self;
     tv::Template spawn;
     tv::Binding onPress;
 
-    LoaderTestMover* moverAtAwake = nullptr;
+    tv::Ref<LoaderTestMover> moverAtAwake;
 
     void awake() override;
     static void describe(tv::ComponentSchema<LoaderTestLink>& s);

@@ -75,7 +75,7 @@ TEST_F(LoaderFixture, ReferencesLeadToObjectsAndComponents) {
 
     EXPECT_EQ(carMover->target, door);
     EXPECT_EQ(carMover->waypoints,
-              (std::vector<GameObject*>{scene->findPath("Car/carpoint_player_spawn"), scene->findPath("Garage"), nullptr}));
+              (std::vector<Ref<GameObject>>{scene->findPath("Car/carpoint_player_spawn"), scene->findPath("Garage"), nullptr}));
     EXPECT_EQ(component<LoaderTestMover>("Garage")->target, scene->findPath("Garage/Door/Lamp"));
 
     auto* carLink = component<LoaderTestLink>("Car");
@@ -86,7 +86,7 @@ TEST_F(LoaderFixture, ReferencesLeadToObjectsAndComponents) {
 
     auto* garageLink = component<LoaderTestLink>("Garage");
     EXPECT_EQ(garageLink->mover, carMover);
-    EXPECT_EQ(garageLink->movers, (std::vector<LoaderTestMover*>{carMover, doorMover}));
+    EXPECT_EQ(garageLink->movers, (std::vector<Ref<LoaderTestMover>>{carMover, doorMover}));
     EXPECT_EQ(garageLink->self, scene->findPath("Garage"));
     EXPECT_EQ(garageLink->base, nullptr);
 }

@@ -41,7 +41,7 @@ TEST_F(TemplateFixture, EachCloneRefersToItsOwnParts) {
         ASSERT_NE(spark, nullptr);
         auto* mover = clone->getComponent<LoaderTestMover>();
         EXPECT_EQ(mover->target, spark);
-        EXPECT_EQ(mover->waypoints, (std::vector<GameObject*>{clone, clone->findChild("Spark/Glow"), spawn}));
+        EXPECT_EQ(mover->waypoints, (std::vector<Ref<GameObject>>{clone, clone->findChild("Spark/Glow"), spawn}));
         auto* link = clone->getComponent<LoaderTestLink>();
         EXPECT_EQ(link->mover, mover);
         EXPECT_EQ(link->self, clone);

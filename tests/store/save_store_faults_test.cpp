@@ -54,6 +54,11 @@ std::function<void(const fs::path&)> bytesFile(std::string bytes) {
     return [bytes](const fs::path& file) { writeFile(file, bytes); };
 }
 
+std::string withByte(std::string bytes, size_t at, char value) {
+    bytes.at(at) = value;
+    return bytes;
+}
+
 const char* kSchema =
     "CREATE TABLE store(key TEXT PRIMARY KEY, type TEXT NOT NULL CHECK "
     "(type IN ('int','float','string')), value);";
@@ -95,26 +100,10 @@ std::vector<CorruptCase> corruptCases(const TempDir& scratch) {
          sqlFile("CREATE VIEW store AS SELECT 1 AS key, 'int' AS type, 1 AS value"), "view"},
         {"another program's database", sqlFile("CREATE TABLE scores(name TEXT, points INTEGER)"),
          "no table store"},
-        {"int row holding text",
-         sqlFile(std::string(kSchema) + "INSERT INTO store VALUES ('a', 'int', 'x')"),
-         "row 'a' of type 'int' holds a text value"},
-        {"int row out of 32-bit range",
-         sqlFile(std::string(kSchema) + "INSERT INTO store VALUES ('a', 'int', 5000000000)"),
-         "5000000000"},
-        {"float row holding a blob",
-         sqlFile(std::string(kSchema) + "INSERT INTO store VALUES ('f', 'float', x'00ff')"),
-         "blob"},
-        {"float row out of float range",
-         sqlFile(std::string(kSchema) + "INSERT INTO store VALUES ('f', 'float', 1e300)"), "real"},
-        {"string row holding a number",
-         sqlFile(std::string(kSchema) + "INSERT INTO store VALUES ('s', 'string', 5)"), "integer"},
-        {"row of an unknown type",
-         sqlFile(std::string(kSchema) +
-                 "PRAGMA ignore_check_constraints = ON; INSERT INTO store VALUES ('b', 'bool', 1)"),
-         "type 'bool'"},
-        {"row with a null key",
-         sqlFile(std::string(kSchema) + "INSERT INTO store VALUES (NULL, 'int', 1)"),
-         "key that is not text"},
+        // Headers this SQLite reads but may never write, or refuses as a format it does not know.
+        {"write version 3 at byte 18", bytesFile(withByte(valid, 18, 3)), "could never be saved"},
+        {"read version 3 at byte 19", bytesFile(withByte(valid, 19, 3)), "unsupported file format"},
+        {"schema format 5 at byte 47", bytesFile(withByte(valid, 47, 5)), "unsupported file format"},
     };
 }
 
@@ -273,11 +262,7 @@ TEST(SaveStoreFaults, TheWriterRetriesByItself) {
 TEST(SaveStoreFaults, ACorruptFileThatCannotBeMovedIsLeftAlone) {
     TempDir dir;
     auto file = dir / "save.db";
-    {
-        SqliteFile db(file);
-        ASSERT_EQ(db.exec(std::string(kSchema) + "INSERT INTO store VALUES ('a', 'int', 'bad')"),
-                  "");
-    }
+    writeFile(file, randomBytes(4096, 6));
     std::string original = readFile(file);
     PermissionsBind bind;
     setReadOnly(dir.path(), true);
@@ -302,6 +287,147 @@ TEST(SaveStoreFaults, ACorruptFileThatCannotBeMovedIsLeftAlone) {
     EXPECT_EQ(readFile(moved[0]), original);
     store->close();
     EXPECT_EQ(openStore(file)->GetInt("b"), 2);
+}
+
+struct OddRowCase {
+    std::string name;
+    std::string insert;  ///< SQL that adds the one odd row
+    std::string reason;  ///< part of the log line
+};
+
+/// Another tool's row in a form the store never writes costs that key only: it reads as
+/// missing, so its reader takes the key's default, and the file with all its rows stays.
+TEST(SaveStoreFaults, AnOddRowCostsOnlyItsOwnKey) {
+    const std::vector<OddRowCase> cases = {
+        {"float row holding the integer 50", "('maincar_posX', 'float', 50)",
+         "row 'maincar_posX' of type 'float' holds an integer value 50"},
+        {"int row holding text", "('a', 'int', 'x')", "row 'a' of type 'int' holds a text value"},
+        {"int row holding a real", "('a', 'int', 3.0)", "a real value 3.0"},
+        {"int row out of 32-bit range", "('a', 'int', 5000000000)", "5000000000"},
+        {"float row holding a blob", "('f', 'float', x'00ff')", "blob"},
+        {"float row out of float range", "('f', 'float', 1e300)", "a real value"},
+        {"string row holding a number", "('s', 'string', 5)", "an integer value 5"},
+        {"row of an unknown type", "('b', 'bool', 1)", "type 'bool'"},
+        {"row with a null key", "(NULL, 'int', 1)", "key that is not text"},
+    };
+    for (const OddRowCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        auto file = dir / "save.db";
+        sqlFile(std::string(kSchema) +
+                "PRAGMA ignore_check_constraints = ON;"
+                "INSERT INTO store VALUES ('moneys_save', 'int', 123456), ('maincar_posZ', 'float', 1083.5), "
+                "('playername_save', 'string', 'Ivan'), " + c.insert)(file);
+
+        QuietLog log;
+        auto store = openStore(file, &log);
+        std::vector<std::string> keys;
+        for (const auto& e : store->entries()) keys.push_back(e.key);
+        EXPECT_EQ(keys, (std::vector<std::string>{"maincar_posZ", "moneys_save", "playername_save"}));
+        EXPECT_EQ(store->GetInt("moneys_save"), 123456);
+        EXPECT_EQ(store->GetFloat("maincar_posZ"), 1083.5f);
+        EXPECT_EQ(store->GetString("playername_save"), "Ivan");
+        EXPECT_EQ(log.errors(), 1u);
+        EXPECT_NE(log.lineWith({file.string(), c.reason, "reads as missing"}), "") << c.reason;
+        EXPECT_TRUE(corruptCopies(file).empty());
+
+        // Writing other keys leaves the row where it is.
+        store->SetInt("moneys_save", 123000);
+        store->close();
+        EXPECT_EQ(SqliteFile(file).rows("SELECT count(*) FROM store")[0][0], "4");
+        EXPECT_EQ(openStore(file)->GetInt("moneys_save"), 123000);
+    }
+}
+
+/// Opens a store on a file that holds 123456 money while another process holds it with `lock`
+/// for `hold`; returns after that process has let go.
+std::unique_ptr<tv::SaveStore> openWhileLocked(const fs::path& file, const char* lock,
+                                               std::chrono::milliseconds hold,
+                                               std::chrono::milliseconds lockWait, QuietLog& log) {
+    openStore(file)->SetInt("moneys_save", 123456);
+    LockHolder holder(file, lock, hold);
+    EXPECT_TRUE(holder.locked());
+    tv::SaveStoreDef def;
+    def.file = file;
+    def.log = &log;
+    def.lockWait = lockWait;
+    return tv::SaveStore::open(def);
+}
+
+/// Another process that holds the file for a moment while the game starts is waited for.
+TEST(SaveStoreFaults, ALockAtOpenIsWaitedFor) {
+    for (const char* lock : kLocks) {
+        SCOPED_TRACE(lock);
+        TempDir dir;
+        QuietLog log;
+        auto start = std::chrono::steady_clock::now();
+        auto store = openWhileLocked(dir / "save.db", lock, 400ms, 5000ms, log);
+        EXPECT_GE(std::chrono::steady_clock::now() - start, 300ms) << "the lock was held";
+        EXPECT_EQ(store->GetInt("moneys_save"), 123456);
+        EXPECT_EQ(log.errors(), 0u);
+        EXPECT_FALSE(store->writeFailing());
+    }
+}
+
+/// A file still locked after the wait was not read, so it is never written, not even once the
+/// lock is gone: the run plays on in memory, says so, and the file keeps what it had.
+TEST(SaveStoreFaults, AFileThatStaysLockedIsNeitherReadNorWritten) {
+    for (const char* lock : kLocks) {
+        SCOPED_TRACE(lock);
+        TempDir dir;
+        auto file = dir / "save.db";
+        QuietLog log;
+        auto store = openWhileLocked(file, lock, 1000ms, 300ms, log);
+        EXPECT_TRUE(store->entries().empty());
+        EXPECT_TRUE(store->writeFailing());
+        EXPECT_EQ(log.errors(), 1u);
+        EXPECT_NE(log.lineWith({file.string(), "in use by another program", "0.3 s", "will not be kept"}), "");
+        store->SetInt("moneys_save", 0);
+        store->SetInt("new_key", 1);
+        store->flush();
+        store->close();
+
+        QuietLog second;
+        auto reopened = openStore(file, &second);
+        EXPECT_EQ(reopened->GetInt("moneys_save"), 123456);
+        EXPECT_FALSE(reopened->HasKey("new_key"));
+        EXPECT_EQ(second.errors(), 0u);
+        EXPECT_TRUE(corruptCopies(file).empty());
+    }
+}
+
+/// The game leaves its file in WAL mode. In a folder it may not write to, the file is read as
+/// it stands and the log says that progress cannot be saved there, once.
+TEST(SaveStoreFaults, AWalFileInAReadOnlyFolderIsReadAndNotSaved) {
+    TempDir dir;
+    auto file = dir / "save.db";
+    {
+        auto store = openStore(file);
+        store->SetInt("moneys_save", 123456);
+        store->SetString("playername_save", "Ivan");
+    }
+    ASSERT_EQ(readFile(file).at(18), 2) << "the game's file is in WAL mode";
+    PermissionsBind bind;
+    setReadOnly(dir.path(), true);
+    if (!bind.works(dir.path())) GTEST_SKIP() << "permissions do not bind here";
+
+    QuietLog log;
+    auto store = openStore(file, &log);
+    EXPECT_EQ(store->GetInt("moneys_save"), 123456);
+    EXPECT_EQ(store->GetString("playername_save"), "Ivan");
+    EXPECT_NE(log.lineWith({file.string(), "progress cannot be saved there"}), "");
+    EXPECT_EQ(log.lineWith({"integrity"}), "");
+    store->SetInt("moneys_save", 5);
+    store->flush();
+    EXPECT_TRUE(store->writeFailing());
+    EXPECT_EQ(log.errors(), 1u);
+    EXPECT_TRUE(corruptCopies(file).empty());
+
+    setReadOnly(dir.path(), false);
+    store->flush();
+    EXPECT_FALSE(store->writeFailing());
+    store->close();
+    EXPECT_EQ(openStore(file)->GetInt("moneys_save"), 5);
 }
 
 /// Runs `body` in a child process and returns what it reported as failures.

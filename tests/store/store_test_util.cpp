@@ -1,11 +1,14 @@
 #include "store/store_test_util.h"
 
 #include <linux/capability.h>
+#include <poll.h>
 #include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <fstream>
+#include <thread>
 
 namespace tvtest {
 namespace fs = std::filesystem;
@@ -137,6 +140,34 @@ void setReadOnly(const fs::path& folder, bool readOnly) {
     fs::permissions(folder,
                     readOnly ? fs::perms::owner_read | fs::perms::owner_exec : fs::perms::owner_all,
                     fs::perm_options::replace);
+}
+
+LockHolder::LockHolder(const fs::path& file, const std::string& lockSql,
+                       std::chrono::milliseconds hold) {
+    int ready[2];
+    if (pipe(ready) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+        close(ready[0]);
+        {
+            SqliteFile db(file);
+            const bool locked = db.exec(lockSql).empty();
+            (void)!write(ready[1], locked ? "k" : "x", 1);
+            std::this_thread::sleep_for(hold);
+            db.exec("ROLLBACK");
+        }
+        _exit(0);
+    }
+    close(ready[1]);
+    char byte = 0;
+    pollfd wait{ready[0], POLLIN, 0};
+    locked_ = pid_ > 0 && poll(&wait, 1, 20000) == 1 && read(ready[0], &byte, 1) == 1 && byte == 'k';
+    close(ready[0]);
+}
+
+LockHolder::~LockHolder() {
+    int status = 0;
+    if (pid_ > 0) waitpid(pid_, &status, 0);
 }
 
 }  // namespace tvtest

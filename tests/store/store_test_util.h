@@ -3,6 +3,8 @@
 // the ways of making the disk refuse writes.
 #include <sqlite3.h>
 
+#include <sys/types.h>
+
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -66,5 +68,29 @@ private:
 };
 
 void setReadOnly(const std::filesystem::path& folder, bool readOnly);
+
+/// Lock forms other programs hold: a writer in a rollback-journal file, and a WAL file held in
+/// exclusive locking mode.
+inline constexpr const char* kLocks[] = {
+    "PRAGMA journal_mode=DELETE; BEGIN EXCLUSIVE;",
+    "PRAGMA journal_mode=WAL; PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE;",
+};
+
+/// Another process that holds `file` with `lockSql` for `hold` from construction on; the
+/// destructor waits for it to let go.
+class LockHolder {
+public:
+    LockHolder(const std::filesystem::path& file, const std::string& lockSql,
+               std::chrono::milliseconds hold);
+    ~LockHolder();
+    LockHolder(const LockHolder&) = delete;
+    LockHolder& operator=(const LockHolder&) = delete;
+    /// False when the other process could not take the lock.
+    bool locked() const { return locked_; }
+
+private:
+    pid_t pid_ = -1;
+    bool locked_ = false;
+};
 
 }  // namespace tvtest

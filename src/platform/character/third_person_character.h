@@ -41,9 +41,9 @@ private:
     void setAnimation(float speedFraction) const;
 
     PhysicsWorld* world_ = nullptr;
-    Rigidbody* body_ = nullptr;
-    CapsuleCollider* capsule_ = nullptr;
-    Animator* animator_ = nullptr;
+    Ref<Rigidbody> body_;
+    Ref<CapsuleCollider> capsule_;
+    Ref<Animator> animator_;
     Vec3 move_{0};
     bool crouch_ = false;
     bool jump_ = false;

@@ -15,7 +15,7 @@ public:
     std::string jumpKey = "Jump";
     std::string crouchKey = "C";
     /// Movement is relative to this camera; "Main Camera" when not set.
-    GameObject* camera = nullptr;
+    Ref<GameObject> camera;
     /// A jump asked for by on-screen controls; taken at the next frame.
     bool jumpRequested = false;
 
@@ -23,7 +23,7 @@ public:
     static void describe(ComponentSchema<ThirdPersonUserControl>& s);
 
 private:
-    ThirdPersonCharacter* character_ = nullptr;
+    Ref<ThirdPersonCharacter> character_;
 };
 
 }  // namespace tv

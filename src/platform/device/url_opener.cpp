@@ -4,6 +4,9 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <system_error>
+#include <thread>
 
 extern char** environ;
 
@@ -25,18 +28,32 @@ XdgUrlOpener::~XdgUrlOpener() { reapFinished(); }
 bool XdgUrlOpener::open(const std::string& url) {
     reapFinished();
     if (!isOpenableUrl(url)) return false;
-    std::string program = "xdg-open";
+    std::string program = program_;
     std::string address = url;
     char* argv[] = {program.data(), address.data(), nullptr};
     pid_t pid = 0;
-    if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0) return false;
-    children_.push_back(pid);
+    if (posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ) != 0) return false;
+    collectWhenDone(pid);
     return true;
 }
 
-// xdg-open hands the address to the browser and exits; collect it so no zombie stays behind.
+// The launcher hands the address to the browser and exits, or waits for the browser when none
+// was running; a thread of its own waits for it, so no zombie is left between opens and the
+// frame never waits.
+void XdgUrlOpener::collectWhenDone(pid_t pid) {
+    try {
+        std::thread([pid] {
+            int status = 0;
+            while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+            }
+        }).detach();
+    } catch (const std::system_error&) {
+        unwatched_.push_back(pid);
+    }
+}
+
 void XdgUrlOpener::reapFinished() {
-    std::erase_if(children_, [](pid_t pid) {
+    std::erase_if(unwatched_, [](pid_t pid) {
         int status = 0;
         return waitpid(pid, &status, WNOHANG) != 0;
     });

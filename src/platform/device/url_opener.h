@@ -19,15 +19,19 @@ public:
 /// anything else could be read by the launcher as an option or a local file.
 bool isOpenableUrl(std::string_view url);
 
-/// Runs xdg-open with the address as its only argument; no shell is involved.
+/// Runs xdg-open (or `program`, for tests) with the address as its only argument; no shell is
+/// involved. Each launcher is collected as soon as it ends, without the frame waiting for it.
 class XdgUrlOpener final : public UrlOpener {
 public:
+    explicit XdgUrlOpener(std::string program = "xdg-open") : program_(std::move(program)) {}
     ~XdgUrlOpener() override;
     bool open(const std::string& url) override;
 
 private:
+    void collectWhenDone(pid_t pid);
     void reapFinished();
-    std::vector<pid_t> children_;
+    std::string program_;
+    std::vector<pid_t> unwatched_;  // launchers no thread could be started for
 };
 
 /// Keeps the addresses instead of opening them (tests, headless runs).

@@ -8,6 +8,9 @@
 //             ...
 //         }
 //     }
+//
+// A local that keeps a scene object or component across a wait is a Ref (platform/scene/ref.h):
+// the target may be removed while the routine sleeps.
 #include <coroutine>
 #include <cstdint>
 #include <exception>

@@ -19,7 +19,7 @@ public:
     float dampingRatio = 0.7f;         ///< Of critical damping. [Limit: 0.1..2]
     float frictionSlip = 2.5f;         ///< Grip before the tyre slides. [Limit: > 0]
     /// The drawn wheel; it follows this wheel's turning and travel.
-    GameObject* visual = nullptr;
+    Ref<GameObject> visual;
 
     // Filled by the vehicle after every step.
     bool isGrounded = false;

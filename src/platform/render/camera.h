@@ -45,7 +45,7 @@ public:
 /// Keeps a top-view camera over a target (or, without one, over the main view), north up: the minimap.
 class TopViewFollow : public Component {
 public:
-    GameObject* target = nullptr;
+    Ref<GameObject> target;
     float height = 200;  ///< Metres above the world origin.
 
     void awake() override;

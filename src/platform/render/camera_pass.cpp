@@ -27,7 +27,7 @@ Vec4 toVec4(const Color& c) { return {c.r, c.g, c.b, c.a}; }
 void CameraPass::render(const Camera& cam, int width, int height, bool allowShadows) {
     const float aspect = static_cast<float>(width) / static_cast<float>(std::max(1, height));
     const RenderView view = makeRenderView(cam, aspect);
-    const SunLight sun = findSun(in_.lights);
+    const SunLight sun = findSun(cam, in_.lights, in_.cameras);
     const bool shadows = allowShadows && sun.shadows && RenderSettings::qualityLevel >= 1;
     Mat4 shadowViewProj(1);
     GLint fbo = 0;

@@ -30,6 +30,7 @@ struct CameraPassInputs {
     MaterialLibrary* materials;
     MeshLibrary* meshes;
     const std::vector<Light*>& lights;
+    const std::vector<Camera*>& cameras;  ///< every camera, active or not: they decide which lights are whose
     const std::vector<ParticleSystem*>& particles;
 };
 

@@ -119,8 +119,8 @@ void RenderSystem::objectActiveChanged(GameObject& o) {
 }
 
 void RenderSystem::renderCamera(const Camera& cam, int width, int height, bool allowShadows) {
-    const CameraPassInputs in{*lit_,      *shadows_, *particleRenderer_, meshCache_, batches_,
-                              materials_, meshes_,   lights_,            particles_};
+    const CameraPassInputs in{*lit_,   *shadows_, *particleRenderer_, meshCache_, batches_, materials_,
+                              meshes_, lights_,   cameras_,           particles_};
     CameraPass(in, stats_).render(cam, width, height, allowShadows);
 }
 

@@ -39,17 +39,34 @@ RenderView makeRenderView(const Camera& cam, float aspect) {
     return v;
 }
 
-SunLight findSun(const std::vector<Light*>& lights) {
+namespace {
+bool holdsCamera(GameObject* part, const std::vector<Camera*>& cameras) {
+    return std::any_of(cameras.begin(), cameras.end(),
+                       [part](const Camera* c) { return c->gameObject().root() == part; });
+}
+}  // namespace
+
+SunLight findSun(const Camera& cam, const std::vector<Light*>& lights, const std::vector<Camera*>& cameras) {
     SunLight s;
     s.direction = glm::normalize(Vec3(-0.35f, -0.8f, 0.45f));
     s.color = Vec3(1.0f, 0.96f, 0.88f);
     s.shadows = true;
+    GameObject* ownPart = cam.gameObject().root();
+    const Light* own = nullptr;
+    const Light* shared = nullptr;
     for (const Light* l : lights) {
         if (!l->directional || !l->isActiveAndEnabled()) continue;
+        GameObject* part = l->gameObject().root();
+        if (part == ownPart) {
+            own = l;
+            break;
+        }
+        if (!shared && !holdsCamera(part, cameras)) shared = l;
+    }
+    if (const Light* l = own ? own : shared) {
         s.direction = glm::normalize(l->gameObject().forward());
         s.color = Vec3(l->color.r, l->color.g, l->color.b) * l->intensity;
         s.shadows = l->shadows;
-        break;
     }
     return s;
 }

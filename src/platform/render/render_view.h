@@ -23,7 +23,10 @@ struct SunLight {
 
 /// The camera's view for a picture of this width / height.
 RenderView makeRenderView(const Camera& cam, float aspect);
-/// The first active directional light, or a default sun when there is none.
-SunLight findSun(const std::vector<Light*>& lights);
+/// The sun of a camera: the first active directional light under the camera's own top-level
+/// object, else the first one under a top-level object that holds no camera (a light that
+/// belongs to another camera's room, such as the garage's, never lights the rest of the scene),
+/// else a default sun.
+SunLight findSun(const Camera& cam, const std::vector<Light*>& lights, const std::vector<Camera*>& cameras);
 
 }  // namespace tv

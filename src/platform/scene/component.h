@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "platform/loop/routine.h"
+#include "platform/scene/ref.h"
 
 namespace tv {
 
@@ -26,7 +27,7 @@ class Collider;
 struct Collision;
 struct ComponentClass;
 
-class Component {
+class Component : public RefTarget {
 public:
     Component() = default;
     virtual ~Component() = default;

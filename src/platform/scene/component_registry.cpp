@@ -173,8 +173,9 @@ bool callOperation(Component& target, std::string_view operation, const OpArg& a
 
 void Binding::invoke(const OpArg& value) const {
     for (const BoundCall& call : calls) {
-        if (!call.target || call.target->isDestroyed()) continue;
-        Component* c = call.target->getComponent(call.component);
+        GameObject* target = call.target;
+        if (!target || target->isDestroyed()) continue;
+        Component* c = target->getComponent(call.component);
         if (!c) continue;
         std::string error;
         if (!callOperation(*c, call.operation, call.dynamicArg ? value : call.arg, &error)) {

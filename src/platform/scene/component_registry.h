@@ -178,13 +178,20 @@ struct FieldTraits<Color> {
     static nlohmann::json dump(const Color& v) { return {v.r, v.g, v.b, v.a}; }
 };
 template <>
-struct FieldTraits<GameObject*> {
+struct FieldTraits<Ref<GameObject>> {
     static FieldType type() { return {FieldKind::Object}; }
     static std::string check(const nlohmann::json& j) { return checkRef(j); }
-    static void assign(GameObject*& v, const nlohmann::json& j, RefResolver& r) {
+    static void assign(Ref<GameObject>& v, const nlohmann::json& j, RefResolver& r) {
         v = j.is_null() ? nullptr : r.object(j.get<std::string>());
     }
-    static nlohmann::json dump(GameObject* const& v) { return dumpObject(v); }
+    // A removed target is named as null, never read.
+    static nlohmann::json dump(const Ref<GameObject>& v) { return dumpObject(v.get()); }
+};
+template <class T>
+struct FieldTraits<T*> {
+    static_assert(sizeof(T*) == 0,
+                  "a field that refers to a scene object or a component is a Ref<T> (platform/scene/ref.h): "
+                  "a raw pointer dangles once its target is removed");
 };
 template <>
 struct FieldTraits<Template> {
@@ -214,13 +221,13 @@ struct FieldTraits<Binding> {
 };
 template <class C>
     requires std::is_base_of_v<Component, C>
-struct FieldTraits<C*> {
+struct FieldTraits<Ref<C>> {
     static FieldType type();
     static std::string check(const nlohmann::json& j) { return checkRef(j); }
-    static void assign(C*& v, const nlohmann::json& j, RefResolver& r) {
+    static void assign(Ref<C>& v, const nlohmann::json& j, RefResolver& r) {
         v = j.is_null() ? nullptr : dynamic_cast<C*>(r.component(j.get<std::string>(), typeid(C)));
     }
-    static nlohmann::json dump(C* const& v) { return dumpComponent(v); }
+    static nlohmann::json dump(const Ref<C>& v) { return dumpComponent(v.get()); }
 };
 template <class E>
 struct FieldTraits<std::vector<E>> {
@@ -347,7 +354,7 @@ private:
 namespace detail {
 template <class C>
     requires std::is_base_of_v<Component, C>
-FieldType FieldTraits<C*>::type() {
+FieldType FieldTraits<Ref<C>>::type() {
     FieldType t{FieldKind::ComponentRef, false, std::type_index(typeid(C))};
     t.acceptsClass = [](const ComponentClass& cls) {
         if (cls.type == std::type_index(typeid(C))) return true;

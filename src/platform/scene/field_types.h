@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/base/math.h"
+#include "platform/scene/ref.h"
 
 namespace tv {
 
@@ -32,7 +33,7 @@ using OpArg = std::variant<std::monostate, int, float, bool, std::string>;
 
 /// One call bound in the scene file: an operation of a component on an object.
 struct BoundCall {
-    GameObject* target = nullptr;
+    Ref<GameObject> target;
     std::string component;
     std::string operation;
     OpArg arg;

@@ -8,13 +8,14 @@
 #include <vector>
 
 #include "platform/base/math.h"
+#include "platform/scene/ref.h"
 
 namespace tv {
 
 class Component;
 class Scene;
 
-class GameObject {
+class GameObject : public RefTarget {
 public:
     GameObject(Scene& scene, std::string name);
     ~GameObject();

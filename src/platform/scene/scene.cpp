@@ -28,6 +28,12 @@ Scene::~Scene() {
             for (SceneObserver* o : observers_) o->componentRemoved(*c);
         }
     }
+    // References from outside the scene (shared fields) read as null from here on, and so do
+    // those the objects hold to each other while they are freed in no particular order.
+    for (Component* c : components_) {
+        if (c) c->markGone();
+    }
+    for (auto& o : owned_) o->markGone();
     delayed_.clear();
 }
 
@@ -260,6 +266,7 @@ void Scene::destroyComponentNow(Component* c) {
     }
     if (c->awoken_) c->onDestroy();
     for (SceneObserver* o : observers_) o->componentRemoved(*c);
+    c->markGone();
     auto it = std::find(components_.begin(), components_.end(), c);
     if (it != components_.end()) *it = nullptr;
 }
@@ -279,6 +286,7 @@ void Scene::destroyNow(GameObject* o) {
     o->parent_ = nullptr;
     o->destroyed_ = true;
     if (o->moveQueued_) movedWatched_.erase(std::remove(movedWatched_.begin(), movedWatched_.end(), o), movedWatched_.end());
+    o->markGone();
     auto it = std::find(order_.begin(), order_.end(), o);
     if (it != order_.end()) *it = nullptr;
 }

@@ -3,8 +3,8 @@
 // lists files, relative to the including file's folder, whose objects and templates come before
 // the file's own, in list order. Fragments are scene files themselves and may include others.
 #include <filesystem>
-#include <map>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -22,15 +22,31 @@ public:
     /// Replaces the document's "include" list by the objects and templates of those files.
     /// `file` is the document's own file; empty when it came from text (no includes allowed).
     bool expand(nlohmann::json& document, const std::filesystem::path& file);
-    /// The fragment a root object or template came from, for messages; empty for the main file.
-    std::string sourceOf(const std::string& objectPath) const;
+    /// Points a fault found in the merged document at the file its text is in: a fragment is
+    /// named with the file that included it, and an entry without a usable name
+    /// ("objects[7]") by its place in its own file's list.
+    void locate(SceneLoadResult& fault) const;
 
 private:
-    bool expandAt(nlohmann::json& document, const std::filesystem::path& file, int depth);
+    /// Where an entry of the merged "objects" or "templates" list was written.
+    struct Source {
+        std::string file;
+        size_t index = 0;    ///< In that file's own list.
+        std::string path;    ///< Where the object ends up: "Parent/Name", "templates/Name".
+    };
+    struct Sources {
+        std::vector<Source> objects, templates;
+    };
+
+    bool expandAt(nlohmann::json& document, const std::filesystem::path& file, int depth, Sources& sources);
+    bool readFragment(const std::filesystem::path& including, const std::string& entry, nlohmann::json& fragment,
+                      std::filesystem::path& part);
     bool fail(const std::string& file, std::string message);
+    const Source* entryAt(const std::string& objectPath, std::string& field) const;
 
     SceneLoadResult& result_;
-    std::map<std::string, std::string, std::less<>> rootSource_;
+    std::string mainFile_;
+    Sources sources_;  // by index in the merged lists
     std::vector<std::filesystem::path> chain_;
 };
 

@@ -1,9 +1,7 @@
 #include "platform/scene/scene_loader.h"
 
-#include <fstream>
-#include <iterator>
-
 #include "platform/base/log.h"
+#include "platform/base/text_file.h"
 #include "platform/scene/build_resolver.h"
 #include "platform/scene/load_fault.h"
 #include "platform/scene/scene.h"
@@ -56,10 +54,7 @@ bool check(std::string_view text, const std::filesystem::path& file, nlohmann::j
     const bool ok = SceneParser(result).parse(document, desc) && SceneRefChecker(desc, result).check() &&
                     rootsAreFree(scene, desc, result);
     // A fault in a fragment names the fragment, not only the file that put it together.
-    if (!ok && !result.objectPath.empty()) {
-        if (std::string source = includes.sourceOf(result.objectPath); !source.empty())
-            result.file = source + " (included by " + result.file + ")";
-    }
+    if (!ok) includes.locate(result);
     return ok;
 }
 
@@ -129,17 +124,8 @@ SceneLoadResult loadSceneText(Scene& scene, std::string_view text, const std::st
 SceneLoadResult loadSceneFile(Scene& scene, const std::filesystem::path& file) {
     SceneLoadResult result;
     result.file = file.string();
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec)) {
-        result.message = std::filesystem::exists(file, ec) ? "not a regular file" : "no such file";
-        return rejected(scene, std::move(result));
-    }
-    std::ifstream in(file, std::ios::binary);
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in.is_open() || in.bad()) {
-        result.message = "the file cannot be read";
-        return rejected(scene, std::move(result));
-    }
+    std::string text;
+    if (!readTextFile(file, text, result.message)) return rejected(scene, std::move(result));
     return loadText(scene, text, result.file, file);
 }
 

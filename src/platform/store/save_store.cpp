@@ -21,8 +21,9 @@ namespace {
 /// The values live here for the whole run; the writer only ever sees copies.
 class MemorySaveStore final : public SaveStore {
 public:
-    explicit MemorySaveStore(std::unique_ptr<store::StoreWriter> writer)
-        : writer_(std::move(writer)) {
+    /// `notSaving`: the run plays without a file, though the player has one.
+    MemorySaveStore(std::unique_ptr<store::StoreWriter> writer, bool notSaving)
+        : writer_(std::move(writer)), notSaving_(notSaving) {
         // The game has about a hundred keys. Growing the table relinks every node in one go
         // (about 100 us at 10,000 keys), so start with room for far more than it needs.
         values_.reserve(kRoomForKeys);
@@ -72,7 +73,9 @@ public:
         writer_.reset();
     }
 
-    bool writeFailing() const override { return writer_ ? writer_->failing() : failedAtClose_; }
+    bool writeFailing() const override {
+        return writer_ ? writer_->failing() : failedAtClose_ || notSaving_;
+    }
 
 private:
     // Reads take no lock: they are only safe on the thread that writes.
@@ -115,6 +118,7 @@ private:
     KeyMap<Slot> values_;
     std::unique_ptr<store::StoreWriter> writer_;
     bool failedAtClose_ = false;
+    bool notSaving_ = false;
     std::thread::id owner_ = std::this_thread::get_id();
 };
 
@@ -145,41 +149,75 @@ std::optional<store::Quarantine> quarantine(const SaveStoreDef& def, const std::
     return q;
 }
 
+/// Rows another tool wrote oddly cost only their own keys: the file and the other keys stay.
+void reportOddRows(const SaveStoreDef& def, const store::LoadResult& loaded) {
+    constexpr size_t kNamed = 10;
+    const std::string where = "SaveStore: " + def.file.string() + ": ";
+    for (size_t i = 0; i < loaded.odd.size() && i < kNamed; ++i) {
+        logLine(def.log, true,
+                where + loaded.odd[i] + "; its key reads as missing, the file keeps the row");
+    }
+    if (loaded.odd.size() > kNamed) {
+        logLine(def.log, true,
+                where + std::to_string(loaded.odd.size() - kNamed) + " more rows like these");
+    }
+}
+
+std::string secondsText(std::chrono::milliseconds ms) {
+    std::string text = std::to_string(ms.count() / 1000);
+    if (ms.count() % 1000) text += "." + std::to_string(ms.count() % 1000 / 100);
+    return text + " s";
+}
+
 }  // namespace
 
 std::unique_ptr<SaveStore> SaveStore::open(const SaveStoreDef& def) {
-    if (def.file.empty()) return std::make_unique<MemorySaveStore>(nullptr);
+    if (def.file.empty()) return std::make_unique<MemorySaveStore>(nullptr, false);
 
     // The writer reports a folder that cannot be made; here it would be a second error line.
     std::error_code ignored;
     fs::path folder = def.file.parent_path();
     if (!folder.empty()) fs::create_directories(folder, ignored);
 
-    store::LoadResult loaded = store::loadStoreFile(def.file);
+    store::LoadResult loaded = store::loadStoreFile(def.file, def.lockWait);
     store::WriterDef writer{
         def.file,
         std::clamp(def.flushInterval, std::chrono::milliseconds(1), std::chrono::milliseconds(50)),
         def.log, std::nullopt};
     switch (loaded.status) {
-    case LoadStatus::Loaded:
+    case LoadStatus::Loaded: {
         logLine(def.log, false,
                 "SaveStore: opened " + def.file.string() + " with " +
                     std::to_string(loaded.entries.size()) + " keys");
+        reportOddRows(def, loaded);
+        if (std::string why = store::whyNotWritable(def.file); !why.empty()) {
+            logLine(def.log, true,
+                    "SaveStore: " + def.file.string() + " was read, but progress cannot be saved there (" +
+                        why + "); this run keeps its changes in memory until the game may write it");
+            writer.unwritableTold = true;
+        }
         break;
+    }
     case LoadStatus::Missing:
         logLine(def.log, false, "SaveStore: opened " + def.file.string() + " as an empty store");
         break;
     case LoadStatus::Corrupt:
         writer.quarantine = quarantine(def, loaded.reason);
         break;
-    case LoadStatus::Unreadable:
+    case LoadStatus::Unreadable: {
+        // What was not read must not be written over: its keys would be replaced by this run's.
+        const std::string why = loaded.locked ? "is in use by another program (still locked after " +
+                                                    secondsText(def.lockWait) + ")"
+                                              : "cannot be read (" + loaded.reason + ")";
         logLine(def.log, true,
-                "SaveStore: cannot read " + def.file.string() + " (" + loaded.reason +
-                    "); started with an empty store");
-        break;
+                "SaveStore: " + def.file.string() + " " + why +
+                    "; playing without saving: this run's progress will not be kept, the file is "
+                    "left as it is");
+        return std::make_unique<MemorySaveStore>(nullptr, true);
     }
-    auto store =
-        std::make_unique<MemorySaveStore>(std::make_unique<store::StoreWriter>(std::move(writer)));
+    }
+    auto store = std::make_unique<MemorySaveStore>(
+        std::make_unique<store::StoreWriter>(std::move(writer)), false);
     if (loaded.status == LoadStatus::Loaded) store->load(std::move(loaded.entries));
     return store;
 }

@@ -30,12 +30,17 @@ struct SaveStoreDef {
     std::chrono::milliseconds flushInterval{20};
     /// Where open, corruption and disk errors are reported; may be null.
     Log* log = nullptr;
+    /// How long open waits for a lock another program holds on the file before the run goes
+    /// on without saving.
+    std::chrono::milliseconds lockWait{5000};
 };
 
 class SaveStore {
 public:
-    /// Never fails: a corrupt file is moved aside and an empty store is used, an unwritable
-    /// folder keeps the values in memory and the writer retries.
+    /// Never fails: a file SQLite cannot read or write is moved aside and an empty store is
+    /// used; a row of the wrong kind is left out (its key reads as missing), the file kept; a file
+    /// that stays locked or cannot be read is never written (the run plays without saving);
+    /// an unwritable folder keeps the values in memory and the writer retries.
     static std::unique_ptr<SaveStore> open(const SaveStoreDef& def);
     virtual ~SaveStore() = default;
 
@@ -55,7 +60,7 @@ public:
     virtual void flush() = 0;
     /// Flushes and stops the writer; later Sets stay in memory only.
     virtual void close() = 0;
-    /// True while the last attempt to write the file failed.
+    /// True while the last attempt to write the file failed, and for a run that does not save.
     virtual bool writeFailing() const = 0;
 };
 

@@ -1,6 +1,7 @@
 #include "platform/store/store_writer.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/base/log.h"
 #include "platform/store/sqlite_handle.h"
@@ -230,7 +231,11 @@ void StoreWriter::run() {
     // A failure here is reported; the retries wait until there is something to write.
     if (!def_.quarantine || def_.quarantine->done()) {
         std::string error;
-        if (!write(error)) reportFailure(error);
+        if (write(error)) {
+            def_.unwritableTold = false;
+        } else {
+            reportFailure(error);
+        }
     }
     uint64_t done = 0;
     Clock::time_point lastWork = Clock::now();
@@ -305,6 +310,7 @@ void StoreWriter::attempt() {
     if (unwritten_.empty() && !pendingMove) return;
     std::string error;
     if (write(error)) {
+        def_.unwritableTold = false;
         unwritten_.deleteAll = false;
         unwritten_.values.clear();
         retry_ = false;
@@ -320,7 +326,8 @@ void StoreWriter::attempt() {
 
 void StoreWriter::reportFailure(const std::string& error) {
     // One line when the trouble starts, not one per retry.
-    if (!failing_.exchange(true, std::memory_order_acq_rel)) {
+    const bool told = std::exchange(def_.unwritableTold, false);
+    if (!failing_.exchange(true, std::memory_order_acq_rel) && !told) {
         log(true, "SaveStore: cannot write " + def_.file.string() + ": " + error +
                       "; keeping the values in memory and retrying every " +
                       std::to_string(kRetryInterval.count()) + " ms");

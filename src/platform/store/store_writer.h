@@ -37,6 +37,8 @@ struct WriterDef {
     Log* log = nullptr;
     /// A corrupt file still at `file` that must be moved away before anything is written.
     std::optional<Quarantine> quarantine;
+    /// The log has said already that the file cannot be written: the first failure adds no line.
+    bool unwritableTold = false;
 };
 
 /// A mutex for critical sections of a few hundred nanoseconds: it spins before it sleeps,

@@ -14,7 +14,7 @@ public:
     /// Part of the image drawn, 0..1, from the left (bars, fades).
     float fillAmount = 1;
     float cornerRadius = 0;  ///< Reference pixels; rounds the corners of plain panels. [Limit: >= 0]
-    GameObject* cameraPicture = nullptr;
+    Ref<GameObject> cameraPicture;
 
     static void describe(ComponentSchema<Image>& s);
 };

@@ -10,9 +10,9 @@ namespace tv {
 
 class CarDescription : public Component {
 public:
-    GameObject* handle = nullptr;  ///< Where the driver stands at the door, facing the car.
-    GameObject* door = nullptr;    ///< The driver's door, turned by its local rotation.
-    GameObject* seat = nullptr;    ///< The driver's seat; the character is attached here.
+    Ref<GameObject> handle;  ///< Where the driver stands at the door, facing the car.
+    Ref<GameObject> door;    ///< The driver's door, turned by its local rotation.
+    Ref<GameObject> seat;    ///< The driver's seat; the character is attached here.
     Vec3 doorOpenEuler{-90, 70, 0};  ///< Local Euler angles of the open door, degrees.
 
     /// Handle, door and seat are all set.

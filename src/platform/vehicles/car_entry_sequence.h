@@ -48,8 +48,8 @@ private:
 
     Stage stage_ = Stage::OnFoot;
     float elapsed_ = 0;
-    CarDescription* car_ = nullptr;
-    VehicleController* controller_ = nullptr;
+    Ref<CarDescription> car_;
+    Ref<VehicleController> controller_;
     Vec3 fromPos_{0};   // seat space
     Quat fromRot_{1, 0, 0, 0};
 };

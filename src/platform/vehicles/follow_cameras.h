@@ -11,7 +11,7 @@ namespace tv {
 /// Third-person orbit behind the character on foot.
 class PlayerFollowCamera : public Component {
 public:
-    GameObject* target = nullptr;
+    Ref<GameObject> target;
     float distance = 4.0f;     ///< Metres behind the target. [> 0]
     float height = 1.8f;       ///< Metres above the target's feet. [>= 0]
     float lookHeight = 1.4f;   ///< Point looked at, metres above the feet.
@@ -31,12 +31,12 @@ private:
 /// Follows the car; enabled only while the player drives.
 class VehicleFollowCamera : public Component {
 public:
-    GameObject* target = nullptr;
+    Ref<GameObject> target;
     /// 0 is the default follow view, 1..extraViews the car's extra views.
     int view = 0;
     int extraViews = 0;
     /// Places of the extra views on the car, in view order; a view without one looks from farther back.
-    std::vector<GameObject*> viewPoints;
+    std::vector<Ref<GameObject>> viewPoints;
     float distance = 6.0f;     ///< Metres behind the car in the default view. [> 0]
     float height = 2.2f;       ///< Metres above the car's origin. [>= 0]
     float lookHeight = 0.9f;

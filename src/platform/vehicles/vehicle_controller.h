@@ -52,7 +52,7 @@ public:
 
     VehicleController();
     ~VehicleController() override;
-    const std::vector<WheelCollider*>& wheels() const { return wheels_; }
+    const std::vector<Ref<WheelCollider>>& wheels() const { return wheels_; }
 
     void onEnable() override;
     void onDisable() override;
@@ -75,8 +75,8 @@ private:
 
     std::unique_ptr<Bullet> bt_;
     PhysicsWorld* world_ = nullptr;
-    Rigidbody* body_ = nullptr;
-    std::vector<WheelCollider*> wheels_;
+    Ref<Rigidbody> body_;
+    std::vector<Ref<WheelCollider>> wheels_;
     bool warned_ = false;
 };
 

@@ -11,6 +11,7 @@
 #include "platform/input/input.h"
 #include "platform/input/sdl_input_backend.h"
 #include "platform/loop/engine.h"
+#include "platform/loop/quit_signals.h"
 #include "platform/render/render_settings.h"
 #include "platform/render/render_system.h"
 #include "platform/ui/input_field.h"
@@ -292,6 +293,8 @@ int WindowLoop::run() {
         elapsed_ += dt;
         overlay_.addFrame(dt);
         pollEvents();
+        // Ctrl+C, a closed terminal or a log-out ends the run as closing the window does.
+        if (QuitSignals::caught()) running_ = false;
         engine_.frame(dt);
         drawOverlays();
         const bool ending = !running_ || engine_.quitRequested() || (options_.seconds > 0 && elapsed_ >= options_.seconds);
