@@ -12,6 +12,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/ui_layout.h"
+#include "support/ui_boxes.h"
 
 using namespace tv;
 
@@ -140,6 +141,29 @@ TEST_F(GarageViews, TheMainScreenAndEachTuningTabFrameTheCarClearOfTheInterface)
     click("GarageCanvas/ui_tuningpanel/button_back_to_menuupgrades");
     click("GarageCanvas/ui_upgradepanel/button_back_to_maingarage");
     expectInViewAndClear(meshCorners(join(join(kBody, kWheels), kGlass)), "main screen after tuning");
+}
+
+TEST_F(GarageViews, NoTwoButtonsOfAnyTuningTabOverlap) {
+    click("GarageCanvas/ui_mainpanel/button_menuupgrades");
+    click("GarageCanvas/ui_upgradepanel/button_menutuning");
+    for (const char* tab : {"changewheels", "changecolors", "changetinted", "changesuspens", "changespoiler"}) {
+        click(std::string("GarageCanvas/ui_tuningpanel/button_tab_") + tab);
+        // Every choice shown, whether bought, locked or picked, with the tabs and the back button.
+        std::vector<GameObject*> buttons;
+        for (Button* b : scene->findComponents<Button>()) {
+            GameObject& o = b->gameObject();
+            if (o.path().rfind("GarageCanvas/ui_tuningpanel/", 0) != 0) continue;
+            if (!o.activeInHierarchy() && !o.parent()->activeInHierarchy()) continue;
+            o.setActive(true);
+            buttons.push_back(&o);
+        }
+        for (const Vec2 size : {Vec2(1280, 720), Vec2(2340, 1080), Vec2(2048, 1536), Vec2(1280, 1024)}) {
+            UiLayout layout;
+            layout.build(*scene, size.x, size.y);
+            for (const std::string& fault : tvtest::overlaps(layout, buttons, size))
+                ADD_FAILURE() << tab << " " << size.x << "x" << size.y << ": " << fault;
+        }
+    }
 }
 
 TEST_F(GarageViews, TheWindowsStandOutsideTheCabinFacingTheTintCamera) {

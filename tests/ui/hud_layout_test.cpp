@@ -11,24 +11,11 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_layout.h"
 #include "support/engine_services.h"
+#include "support/ui_boxes.h"
 
 using namespace tv;
 
 namespace {
-
-struct ScreenBox {
-    Vec2 min, max;
-};
-
-ScreenBox screenBox(const UiElement& e) {
-    const Vec2 a = e.screenPoint(e.rectMin), b = e.screenPoint(e.rectMax);
-    return {glm::min(a, b), glm::max(a, b)};
-}
-
-float overlapArea(const ScreenBox& a, const ScreenBox& b) {
-    const Vec2 lo = glm::max(a.min, b.min), hi = glm::min(a.max, b.max);
-    return std::max(0.0f, hi.x - lo.x) * std::max(0.0f, hi.y - lo.y);
-}
 
 bool isControl(const GameObject& o) { return o.getComponent<Button>() || o.getComponent<Joystick>(); }
 
@@ -91,21 +78,8 @@ TEST_F(ShippedHud, NoTwoControlsAPanelCanShowOverlap) {
         for (const Vec2 size : {Vec2(1280, 720), Vec2(2340, 1080), Vec2(2048, 1536), Vec2(1280, 1024)}) {
             UiLayout layout;
             layout.build(*scene, size.x, size.y);
-            const std::string screen = panel->name() + " " + std::to_string(int(size.x)) + "x" +
-                                       std::to_string(int(size.y)) + ": ";
-            std::vector<std::pair<GameObject*, ScreenBox>> boxes;
-            for (GameObject* c : controls) {
-                const UiElement* e = layout.find(c);
-                ASSERT_NE(e, nullptr) << screen << c->path();
-                const ScreenBox b = screenBox(*e);
-                EXPECT_TRUE(b.min.x >= 0 && b.min.y >= 0 && b.max.x <= size.x && b.max.y <= size.y)
-                    << screen << c->path() << " leaves the window";
-                boxes.emplace_back(c, b);
-            }
-            for (size_t i = 0; i < boxes.size(); ++i)
-                for (size_t j = i + 1; j < boxes.size(); ++j)
-                    EXPECT_LT(overlapArea(boxes[i].second, boxes[j].second), 1.0f)
-                        << screen << boxes[i].first->path() << " overlaps " << boxes[j].first->path();
+            for (const std::string& fault : tvtest::overlaps(layout, controls, size))
+                ADD_FAILURE() << panel->name() << " " << size.x << "x" << size.y << ": " << fault;
         }
     }
 }
