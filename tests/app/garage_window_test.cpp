@@ -2,23 +2,13 @@
 // tunes changes the picture above the tuning strip, so the part is in view while it is chosen.
 #include <gtest/gtest.h>
 
-#include "app/torvik_run.h"
+#include "app/window_run.h"
 #include "platform/store/save_store.h"
-#include "render/png_reader.h"
 #include "render/xvfb_display.h"
 
 namespace {
 
-struct GarageWindow : tvtest::TorvikRun {
-    void SetUp() override {
-        TorvikRun::SetUp();
-        // X11 in software, as the other window runs: the same picture on every machine.
-        env["WAYLAND_DISPLAY"] = std::nullopt;
-        env["SDL_VIDEODRIVER"] = std::nullopt;
-        env["LIBGL_ALWAYS_SOFTWARE"] = "1";
-        env["ASAN_OPTIONS"] = "detect_leaks=0";
-    }
-
+struct GarageWindow : tvtest::WindowRun {
     /// A run of the city from a save holding `keys`, in the garage's tuning screen, with a
     /// screenshot of each named tab.
     void shoot(const std::string& name, const std::map<std::string, int>& keys, const std::vector<std::string>& tabs) {
@@ -40,10 +30,6 @@ struct GarageWindow : tvtest::TorvikRun {
         const tvtest::ProcessResult r =
             run({"--scene", "2", "--save", save, "--script", file(name + ".txt", script), "--seconds", "30"});
         ASSERT_EQ(r.exitCode, 0) << r.err;
-    }
-    tvtest::PngImage png(const std::string& name) const {
-        const std::string bytes = tvtest::readFile(dir / name);
-        return tvtest::decodeStoredPng(std::vector<uint8_t>(bytes.begin(), bytes.end()));
     }
 };
 

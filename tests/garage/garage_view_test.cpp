@@ -34,25 +34,14 @@ struct GarageViews : tvtest::GarageCity {
 
     void SetUp() override {
         GarageCity::SetUp();
-        startCity();
+        startInGarage();
         if (HasFatalFailure()) return;
-        gc->button_garage_enter();
-        settle();
         GameObject* l = scene->findPath("GarageRoom/garage_camera/garage_camera_lens");
         ASSERT_NE(l, nullptr);
         lens = l->getComponent<Camera>();
         ASSERT_NE(lens, nullptr);
     }
-    // Lets the fade from black end.
-    void settle() {
-        for (int i = 0; i < 120; ++i) engine->frame(1.0f / 60);
-    }
-    void click(const std::string& path) {
-        GameObject* o = scene->findPath(path);
-        ASSERT_NE(o, nullptr) << path;
-        o->getComponent<Button>()->click();
-        settle();
-    }
+    void click(const std::string& path) { clickAndSettle(path); }
     std::vector<Vec3> meshCorners(const std::vector<std::string>& paths) {
         std::vector<Vec3> all;
         for (const std::string& p : paths) {
