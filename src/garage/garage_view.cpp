@@ -14,7 +14,7 @@ struct Stand {
     float distance;  ///< Metres from the pivot, level.
     float height;    ///< Metres of the lens above the pivot.
     /// Where the car's middle shows: a share of the half screen above the screen's centre. The
-    /// tuning strip and its tabs take the lower 42% of the screen, so the tabs lift the car.
+    /// tuning strip and its tabs take the lower 42% of the screen, so the tuning views lift it.
     float raise;
 };
 
