@@ -12,6 +12,7 @@
 #include "platform/render/gpu_mesh.h"
 #include "platform/render/gpu_mesh_cache.h"
 #include "platform/render/render_batches.h"
+#include "platform/render/skinned_draw.h"
 #include "platform/render/static_batches.h"
 #include "platform/ui/ui_draw_list.h"
 
@@ -79,6 +80,7 @@ private:
     MeshLibrary* meshes_ = nullptr;
 
     RenderBatches batches_;
+    SkinnedDrawer skinned_;
     GpuMeshCache meshCache_;
     std::vector<Camera*> cameras_;
     std::vector<Light*> lights_;
