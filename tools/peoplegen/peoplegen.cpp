@@ -230,9 +230,9 @@ std::vector<Clip> clips() {
     out.push_back(gait("scared_run", 0.62f, 40, 100, 0, 16, 0.05f, true));
     {
         Still crouch = with(stand, {{"thigh_l", {-45, 0, 0}}, {"thigh_r", {-45, 0, 0}}, {"shin_l", {70, 0, 0}},
-                                    {"shin_r", {70, 0, 0}}, {"foot_l", {-25, 0, 0}}, {"foot_r", {-25, 0, 0}},
+                                    {"shin_r", {70, 0, 0}}, {"foot_l", {0, 0, 0}}, {"foot_r", {0, 0, 0}},
                                     {"spine", {20, 0, 0}}, {"upperarm_l", {30, 0, 10}}, {"upperarm_r", {30, 0, -10}}},
-                            {0, -0.2f, 0});
+                            {0, -0.15f, 0});
         Still up = with(stand, {{"upperarm_l", {-150, 0, 20}}, {"upperarm_r", {-150, 0, -20}}, {"foot_l", {30, 0, 0}},
                                 {"foot_r", {30, 0, 0}}, {"head", {-10, 0, 0}}});
         Still tuck = with(stand, {{"thigh_l", {-50, 0, 0}}, {"thigh_r", {-30, 0, 0}}, {"shin_l", {80, 0, 0}},
@@ -247,15 +247,15 @@ std::vector<Clip> clips() {
         // Getting up from lying face down: push up, kneel, stand.
         Still lying = with(stand, {{"hips", {88, 0, 0}}, {"upperarm_l", {-150, 0, 20}}, {"upperarm_r", {-150, 0, -20}},
                                    {"forearm_l", {-60, 0, 0}}, {"forearm_r", {-60, 0, 0}}, {"head", {-40, 0, 0}}},
-                           {0, -0.82f, -0.05f});
+                           {0, -0.7f, -0.05f});
         Still push = with(lying, {{"hips", {70, 0, 0}}, {"upperarm_l", {-95, 0, 10}}, {"upperarm_r", {-95, 0, -10}},
                                   {"forearm_l", {-5, 0, 0}}, {"forearm_r", {-5, 0, 0}}, {"thigh_l", {-60, 0, 0}},
                                   {"shin_l", {100, 0, 0}}, {"head", {-50, 0, 0}}},
-                          {0, -0.6f, 0});
+                          {0, -0.36f, 0});
         Still kneel = with(stand, {{"hips", {15, 0, 0}}, {"thigh_l", {-95, 0, 0}}, {"shin_l", {95, 0, 0}},
                                    {"thigh_r", {-10, 0, 0}}, {"shin_r", {100, 0, 0}}, {"foot_r", {30, 0, 0}},
                                    {"upperarm_l", {-40, 0, 10}}, {"upperarm_r", {-20, 0, -10}}, {"forearm_l", {-40, 0, 0}}},
-                           {0, -0.4f, 0});
+                           {0, -0.34f, 0});
         out.push_back(posed("get_up", 1.8f, false, {{0, lying}, {0.5f, push}, {1.1f, kneel}, {1.8f, stand}}));
     }
     // Getting into the car: reach for the handle, pull the door, duck in and sit; then the reverse.
@@ -268,7 +268,7 @@ std::vector<Clip> clips() {
         Still duck = with(stand, {{"spine", {25, 0, 0}}, {"chest", {15, 0, 0}}, {"head", {15, 0, 0}}, {"thigh_l", {-60, 0, 0}},
                                   {"thigh_r", {-40, 0, 0}}, {"shin_l", {70, 0, 0}}, {"shin_r", {50, 0, 0}},
                                   {"upperarm_r", {-40, 0, -10}}},
-                          {0, -0.25f, 0});
+                          {0, -0.17f, 0});
         out.push_back(posed("get_in", 1.2f, false, {{0, stand}, {0.6f, duck}, {1.2f, sit}}));
         out.push_back(posed("sit", 2.0f, true, {{0, sit}, {1.0f, with(sit, {{"head", {3, 4, 0}}})}, {2.0f, sit}}));
         Still outReach = with(sit, {{"upperarm_l", {-50, 0, 45}}, {"forearm_l", {-20, 0, 0}}, {"chest", {0, 15, 5}}});
@@ -340,10 +340,10 @@ std::vector<Clip> clips() {
         Still ear = with(stand, {{"upperarm_r", {-25, 0, -40}}, {"forearm_r", {-150, 0, 10}}, {"head", {0, 0, -8}}});
         Still ear2 = with(ear, {{"head", {5, 10, -8}}, {"upperarm_l", {-10, 0, 10}}, {"forearm_l", {-60, 0, 0}}});
         out.push_back(posed("phone", 3.0f, true, {{0, ear}, {1.5f, ear2}, {3.0f, ear}}));
-        Still bend = with(stand, {{"spine", {35, 0, 0}}, {"chest", {25, 0, 0}}, {"thigh_l", {-70, 0, 0}}, {"thigh_r", {-50, 0, 0}},
-                                  {"shin_l", {95, 0, 0}}, {"shin_r", {75, 0, 0}}, {"foot_l", {-25, 0, 0}},
+        Still bend = with(stand, {{"spine", {35, 0, 0}}, {"chest", {25, 0, 0}}, {"thigh_l", {-70, 0, 0}}, {"thigh_r", {-65, 0, 0}},
+                                  {"shin_l", {95, 0, 0}}, {"shin_r", {85, 0, 0}}, {"foot_l", {-25, 0, 0}},
                                   {"upperarm_r", {-60, 0, -5}}, {"forearm_r", {-5, 0, 0}}, {"head", {-20, 0, 0}}},
-                          {0, -0.32f, 0});
+                          {0, -0.25f, 0});
         out.push_back(posed("pick_up", 2.2f, false, {{0, stand}, {0.8f, bend}, {1.2f, bend}, {2.2f, stand}}));
         Clip talk{"talk", 2.4f, true, {}, {}};
         talk.cycle("forearm_l", {{-60, 0, 0}, {-80, 0, 10}, {-55, 0, 0}, {-70, 0, -10}});

@@ -158,6 +158,7 @@ void Animator::advance(float dt) {
         currentClip_ = &clips[pts[best].clip];
     }
 
+    if (clip != currentClip_->name) clip = currentClip_->name;
     Pose next;
     sampleState(next);
     if (fade_ < 1) {
@@ -190,7 +191,7 @@ void Animator::updateModel() {
 }
 
 void Animator::describe(ComponentSchema<Animator>& s) {
-    s.field("controller", &Animator::controller).field("speed", &Animator::speed).field("state", &Animator::state);
+    s.field("controller", &Animator::controller).field("speed", &Animator::speed).field("state", &Animator::state).field("clip", &Animator::clip);
 }
 
 TV_REGISTER_COMPONENT(Animator)

@@ -23,6 +23,8 @@ public:
     float speed = 1;  ///< Playback rate of every state. [>= 0]
     /// The state playing now (a scene value picks the starting state).
     std::string state;
+    /// The clip weighing most in that state (written by the animator, for dumps).
+    std::string clip;
 
     void setBool(std::string_view name, bool value);
     bool getBool(std::string_view name) const;
