@@ -66,7 +66,8 @@ TEST(PeopleData, EveryClipPosesTheRigWithoutNaNOrABoneOutOfReach) {
                 ASSERT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z)) << clip.name;
                 // Joints stay within a person's reach of the feet and not deep in the ground.
                 EXPECT_LT(glm::length(tv::Vec3(p.x, 0, p.z)), 1.3f) << clip.name << " " << rig.bones[i].name;
-                EXPECT_GT(p.y, -0.12f) << clip.name << " " << rig.bones[i].name << " at step " << step;
+                // On a seat the feet reach down to the car's floor.
+                EXPECT_GT(p.y, clip.seated ? -0.6f : -0.12f) << clip.name << " " << rig.bones[i].name << " at step " << step;
                 EXPECT_LT(p.y, 2.4f) << clip.name << " " << rig.bones[i].name;
                 const int parent = rig.bones[i].parent;
                 if (parent >= 0) {

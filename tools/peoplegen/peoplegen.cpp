@@ -71,6 +71,7 @@ struct Clip {
     bool loop;
     std::map<std::string, std::vector<std::array<float, 4>>> keys;
     std::vector<std::array<float, 4>> root;
+    bool seated = false;  ///< Ends or starts on the car seat: posed over the seat, not the ground.
 
     void key(const std::string& bone, float t, float x, float y = 0, float z = 0) {
         keys[bone].push_back({r3(t), r3(x), r3(y), r3(z)});
@@ -102,6 +103,7 @@ struct Clip {
         ordered_json bones = ordered_json::object();
         for (const auto& [b, k] : keys) bones[b] = k;
         ordered_json j = {{"name", name}, {"length", length}, {"loop", loop}, {"bones", bones}};
+        if (seated) j["seated"] = true;
         if (!root.empty()) j["root"] = root;
         return j;
     }
@@ -184,17 +186,18 @@ Still standing() {
 
 Still seated() {
     Still s = standing();
-    s.bones["thigh_l"] = {-88, 0, 4};
-    s.bones["thigh_r"] = {-88, 0, -4};
-    s.bones["shin_l"] = {80, 0, 0};
-    s.bones["shin_r"] = {80, 0, 0};
-    s.bones["foot_l"] = {-5, 0, 0};
-    s.bones["foot_r"] = {-5, 0, 0};
+    s.bones["thigh_l"] = {-82, 0, 4};
+    s.bones["thigh_r"] = {-82, 0, -4};
+    s.bones["shin_l"] = {45, 0, 0};
+    s.bones["shin_r"] = {45, 0, 0};
+    s.bones["foot_l"] = {-30, 0, 0};
+    s.bones["foot_r"] = {-30, 0, 0};
     s.bones["upperarm_l"] = {-25, 0, 10};
     s.bones["upperarm_r"] = {-25, 0, -10};
     s.bones["forearm_l"] = {-55, 0, 0};
     s.bones["forearm_r"] = {-55, 0, 0};
-    s.root = {0, -0.42f, -0.05f};
+    // In the car the object's origin is the seat cushion (the car's DriverSeat), not the ground.
+    s.root = {0, -0.85f, -0.05f};
     return s;
 }
 
@@ -281,6 +284,10 @@ std::vector<Clip> clips() {
         out.push_back(posed("get_out", 1.2f, false, {{0, sit}, {0.6f, duck}, {1.2f, stand}}));
         Still shove = with(stand, {{"upperarm_r", {-70, 0, -25}}, {"forearm_r", {-10, 0, 0}}, {"chest", {5, -15, 0}}});
         out.push_back(posed("close_door_out", 0.8f, false, {{0, stand}, {0.4f, shove}, {0.8f, stand}}));
+        for (Clip& c : out) {
+            for (const char* s : {"get_in", "sit", "close_door_in", "drive", "open_door_in", "get_out"})
+                if (c.name == s) c.seated = true;
+        }
     }
     // Three dances for the menu, each a few bars long.
     {

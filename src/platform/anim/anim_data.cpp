@@ -134,6 +134,8 @@ std::string loadClip(const json& j, const Rig& rig, AnimationClip& out) {
     out.length = j["length"].get<float>();
     if (j.contains("loop") && !j["loop"].is_boolean()) return "\"loop\" must be true or false";
     out.loop = j.value("loop", true);
+    if (j.contains("seated") && !j["seated"].is_boolean()) return "\"seated\" must be true or false";
+    out.seated = j.value("seated", false);
     if (!j.contains("bones") || !j["bones"].is_object()) return "needs \"bones\": an object of key lists by bone";
     for (const auto& [name, keys] : j["bones"].items()) {
         const int bone = rig.find(name);

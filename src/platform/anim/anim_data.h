@@ -50,6 +50,8 @@ struct AnimationClip {
     std::string name;
     float length = 1;
     bool loop = true;
+    /// Played on a seat: the object's origin is the seat cushion, and the legs reach below it.
+    bool seated = false;
     std::vector<int> trackBone;       ///< Bone of each track.
     std::vector<ClipTrack> tracks;
     std::vector<float> rootTimes;
