@@ -29,6 +29,7 @@ float Animator::getFloat(std::string_view name) const {
 }
 
 void Animator::start() {
+    for (const std::string& b : startBools) setBool(b, true);
     if (controller.empty() || controller_) return;
     auto* people = scene().services().get<PeopleResources>();
     const PeopleLibrary* lib = people ? &people->library() : nullptr;
@@ -191,7 +192,8 @@ void Animator::updateModel() {
 }
 
 void Animator::describe(ComponentSchema<Animator>& s) {
-    s.field("controller", &Animator::controller).field("speed", &Animator::speed).field("state", &Animator::state).field("clip", &Animator::clip);
+    s.field("controller", &Animator::controller).field("speed", &Animator::speed).field("state", &Animator::state).field("clip", &Animator::clip)
+        .field("startBools", &Animator::startBools);
 }
 
 TV_REGISTER_COMPONENT(Animator)

@@ -25,6 +25,8 @@ public:
     std::string state;
     /// The clip weighing most in that state (written by the animator, for dumps).
     std::string clip;
+    /// Bools set true at start: what a person placed in a scene is doing ("Phone", "Talk").
+    std::vector<std::string> startBools;
 
     void setBool(std::string_view name, bool value);
     bool getBool(std::string_view name) const;

@@ -148,10 +148,10 @@ void buildLeg(Builder& B, const BodyDescription& d, bool left) {
     const Vec3 in(-side * 0.01f, 0, 0);
     const std::vector<Ring> rings = {
         {hip + Vec3(0, 0.04f, 0), 0.085f * g * d.hips, 0.085f * g, mixOf(hips, t, 0.5f)},
-        {glm::mix(hip, knee, 0.3f) + in, 0.075f * g, 0.075f * g, only(t)},
-        {glm::mix(hip, knee, 0.75f), 0.058f * g, 0.06f * g, only(t)},
+        {glm::mix(hip, knee, 0.3f) + in, 0.085f * g, 0.085f * g, only(t)},
+        {glm::mix(hip, knee, 0.75f), 0.064f * g, 0.066f * g, only(t)},
         {knee, 0.05f * g, 0.053f * g, mixOf(t, s, 0.5f)},
-        {glm::mix(knee, ankle, 0.3f) + Vec3(0, 0, -0.01f), 0.05f * g, 0.058f * g, only(s)},
+        {glm::mix(knee, ankle, 0.3f) + Vec3(0, 0, -0.01f), 0.056f * g, 0.064f * g, only(s)},
         {glm::mix(knee, ankle, 0.85f), 0.035f * g, 0.038f * g, only(s)},
         {ankle, 0.034f * g, 0.038f * g, mixOf(s, f, 0.5f)},
     };
@@ -173,7 +173,7 @@ void buildArm(Builder& B, const BodyDescription& d, bool left) {
     const float g = d.limbs;
     const std::vector<Ring> rings = {
         {shoulder + Vec3(0, 0.02f, 0), 0.05f * g, 0.055f * g, mixOf(c, u, 0.6f)},
-        {glm::mix(shoulder, elbow, 0.45f), 0.045f * g, 0.047f * g, only(u)},
+        {glm::mix(shoulder, elbow, 0.45f), 0.048f * g, 0.05f * g, only(u)},
         {elbow, 0.038f * g, 0.04f * g, mixOf(u, f, 0.5f)},
         {glm::mix(elbow, wrist, 0.4f), 0.037f * g, 0.035f * g, only(f)},
         {wrist, 0.027f * g, 0.022f * g, mixOf(f, h, 0.3f)},
@@ -182,7 +182,7 @@ void buildArm(Builder& B, const BodyDescription& d, bool left) {
     std::vector<int> slots;
     for (int i = 0; i < 4; ++i) slots.push_back(i < sleeveEnd ? kSlotTop : kSlotSkin);
     B.tube(rings, slots, false, false);
-    B.ellipsoid(shoulder + Vec3(0, 0.005f, 0), Vec3(0.058f, 0.055f, 0.06f) * g, d.top == "dress" ? kSlotSkin : kSlotTop,
+    B.ellipsoid(shoulder + Vec3(-0.02f * (left ? 1.0f : -1.0f), -0.005f, 0), Vec3(0.048f, 0.045f, 0.05f) * g, d.top == "dress" ? kSlotSkin : kSlotTop,
                 mixOf(c, u, 0.5f), 5, 8);
     const Vec3 dir = glm::normalize(wrist - elbow);
     B.ellipsoid(wrist + dir * 0.075f, {0.028f, 0.075f, 0.045f}, kSlotSkin, only(h), 5, 8);
@@ -205,10 +205,9 @@ void buildTrunk(Builder& B, const BodyDescription& d) {
     const int low = d.top == "dress" ? kSlotTop : kSlotBottom;
     B.tube(rings, {low, low, kSlotTop, kSlotTop, kSlotTop, kSlotTop, kSlotSkin}, true, false);
     if (d.bust > 0) {
-        for (float side : {-1.0f, 1.0f}) {
-            B.ellipsoid(ch + Vec3(0.07f * side * s, 0.04f, 0.075f), Vec3(0.06f, 0.055f, 0.04f + d.bust * 0.6f), kSlotTop,
-                        only(chest), 5, 8);
-        }
+        // One rounded shape across the chest reads better than two at this size.
+        B.ellipsoid(ch + Vec3(0, 0.02f, 0.045f + d.bust * 0.3f), Vec3(0.125f * s, 0.062f, 0.04f + d.bust * 0.5f), kSlotTop,
+                    only(chest), 5, 10);
     }
     if (d.bottom == "skirt" || d.top == "dress") {
         const int slot = d.top == "dress" ? kSlotTop : kSlotBottom;
