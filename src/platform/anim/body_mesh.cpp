@@ -27,7 +27,8 @@ struct Ring {
 
 class Builder {
 public:
-    Builder(const Rig& rig, SkinnedMeshData& m) : rig_(rig), m_(m) {}
+    Builder(const Rig& rig, SkinnedMeshData& m, bool low) : rig_(rig), m_(m), low_(low) {}
+    bool low() const { return low_; }
 
     int bone(const char* name) const { return std::max(0, rig_.find(name)); }
     Vec3 joint(const char* name) const {
@@ -57,11 +58,26 @@ public:
 
     // Rings along a limb or the trunk; each stretch between two rings has its own colour, so
     // sleeves and trouser legs end sharply. Ends are closed when asked.
-    void tube(const std::vector<Ring>& rings, const std::vector<int>& slots, bool capStart, bool capEnd, int sides = 8) {
+    void tube(const std::vector<Ring>& allRings, const std::vector<int>& allSlots, bool capStart, bool capEnd, int sides = 8) {
+        std::vector<Ring> rings;
+        std::vector<int> slots;
+        const auto slotOf = [&](size_t seg) { return allSlots[std::min(seg, allSlots.size() - 1)]; };
+        for (size_t i = 0; i < allRings.size(); ++i) {
+            // Far away every other ring goes, but never one where a colour changes.
+            const bool edge = i == 0 || i + 1 == allRings.size() || slotOf(i - 1) != slotOf(i);
+            if (low_ && !edge && i % 2 == 1) continue;
+            rings.push_back(allRings[i]);
+            if (i + 1 < allRings.size()) slots.push_back(slotOf(i));
+        }
+        if (low_) sides = std::max(5, sides * 5 / 8);
+        uint32_t shared = 0;
         for (size_t r = 0; r + 1 < rings.size(); ++r) {
             const int slot = slots[std::min(r, slots.size() - 1)];
             uint32_t first[2];
-            for (int k = 0; k < 2; ++k) first[k] = ringVerts(rings, r + k, slot, sides);
+            // A ring between two stretches of one colour serves both.
+            first[0] = r > 0 && slots[r - 1] == slot ? shared : ringVerts(rings, r, slot, sides);
+            first[1] = ringVerts(rings, r + 1, slot, sides);
+            shared = first[1];
             for (int s = 0; s < sides; ++s) {
                 const uint32_t s1 = static_cast<uint32_t>((s + 1) % sides);
                 const uint32_t a = first[0] + static_cast<uint32_t>(s), b = first[0] + s1;
@@ -75,6 +91,12 @@ public:
     }
 
     void ellipsoid(const Vec3& c, const Vec3& radii, int slot, const Weights& w, int lat = 6, int lon = 10) {
+        if (low_) {
+            // Small parts may go to a double cone; a head or hair must stay round on top.
+            const bool big = std::max(radii.x, radii.y) > 0.06f;
+            lat = std::max(big ? 3 : 2, (lat + 1) / 3);
+            lon = std::max(big ? 6 : 5, lon / 2);
+        }
         const auto base = static_cast<uint32_t>(m_.vertices.size());
         for (int i = 0; i <= lat; ++i) {
             const float phi = static_cast<float>(i) / static_cast<float>(lat) * 3.1415927f;
@@ -131,6 +153,7 @@ private:
 
     const Rig& rig_;
     SkinnedMeshData& m_;
+    bool low_;
 };
 
 Weights only(int b) { return {b, b, 0}; }
@@ -182,8 +205,9 @@ void buildArm(Builder& B, const BodyDescription& d, bool left) {
     std::vector<int> slots;
     for (int i = 0; i < 4; ++i) slots.push_back(i < sleeveEnd ? kSlotTop : kSlotSkin);
     B.tube(rings, slots, false, false);
-    B.ellipsoid(shoulder + Vec3(-0.02f * (left ? 1.0f : -1.0f), -0.005f, 0), Vec3(0.048f, 0.045f, 0.05f) * g, d.top == "dress" ? kSlotSkin : kSlotTop,
-                mixOf(c, u, 0.5f), 5, 8);
+    if (!B.low())
+        B.ellipsoid(shoulder + Vec3(-0.02f * (left ? 1.0f : -1.0f), -0.005f, 0), Vec3(0.048f, 0.045f, 0.05f) * g,
+                    d.top == "dress" ? kSlotSkin : kSlotTop, mixOf(c, u, 0.5f), 5, 8);
     const Vec3 dir = glm::normalize(wrist - elbow);
     B.ellipsoid(wrist + dir * 0.075f, {0.028f, 0.075f, 0.045f}, kSlotSkin, only(h), 5, 8);
 }
@@ -204,7 +228,7 @@ void buildTrunk(Builder& B, const BodyDescription& d) {
     };
     const int low = d.top == "dress" ? kSlotTop : kSlotBottom;
     B.tube(rings, {low, low, kSlotTop, kSlotTop, kSlotTop, kSlotTop, kSlotSkin}, true, false);
-    if (d.bust > 0) {
+    if (d.bust > 0 && !B.low()) {
         // One rounded shape across the chest reads better than two at this size.
         B.ellipsoid(ch + Vec3(0, 0.02f, 0.045f + d.bust * 0.3f), Vec3(0.125f * s, 0.062f, 0.04f + d.bust * 0.5f), kSlotTop,
                     only(chest), 5, 10);
@@ -220,6 +244,17 @@ void buildTrunk(Builder& B, const BodyDescription& d) {
     }
 }
 
+// Eyes, brows, ears, nose and lips: too small to see from afar.
+void buildFace(Builder& B, const Vec3& c, const Weights& w) {
+    B.ellipsoid(c + Vec3(0, -0.005f, 0.1f), {0.014f, 0.022f, 0.02f}, kSlotSkin, w, 4, 6);  // nose
+    for (float side : {-1.0f, 1.0f}) {
+        B.ellipsoid(c + Vec3(0.034f * side, 0.022f, 0.086f), {0.014f, 0.011f, 0.01f}, kSlotDark, w, 4, 6);   // eye
+        B.ellipsoid(c + Vec3(0.036f * side, 0.046f, 0.088f), {0.02f, 0.006f, 0.008f}, kSlotHair, w, 3, 6);  // brow
+        B.ellipsoid(c + Vec3(0.086f * side, 0.0f, 0.0f), {0.014f, 0.025f, 0.018f}, kSlotSkin, w, 4, 6);      // ear
+    }
+    B.ellipsoid(c + Vec3(0, -0.05f, 0.088f), {0.026f, 0.008f, 0.01f}, kSlotLips, w, 3, 6);
+}
+
 void buildHead(Builder& B, const BodyDescription& d) {
     const int neck = B.bone("neck"), head = B.bone("head");
     const Vec3 nk = B.joint("neck"), hd = B.joint("head");
@@ -228,13 +263,7 @@ void buildHead(Builder& B, const BodyDescription& d) {
     const Vec3 c = hd + Vec3(0, 0.1f, 0.01f);
     B.ellipsoid(c, {0.085f, 0.112f, 0.1f}, kSlotSkin, only(head), 8, 12);
     const Weights w = only(head);
-    B.ellipsoid(c + Vec3(0, -0.005f, 0.1f), {0.014f, 0.022f, 0.02f}, kSlotSkin, w, 4, 6);  // nose
-    for (float side : {-1.0f, 1.0f}) {
-        B.ellipsoid(c + Vec3(0.034f * side, 0.022f, 0.086f), {0.014f, 0.011f, 0.01f}, kSlotDark, w, 4, 6);   // eye
-        B.ellipsoid(c + Vec3(0.036f * side, 0.046f, 0.088f), {0.02f, 0.006f, 0.008f}, kSlotHair, w, 3, 6);  // brow
-        B.ellipsoid(c + Vec3(0.086f * side, 0.0f, 0.0f), {0.014f, 0.025f, 0.018f}, kSlotSkin, w, 4, 6);      // ear
-    }
-    B.ellipsoid(c + Vec3(0, -0.05f, 0.088f), {0.026f, 0.008f, 0.01f}, kSlotLips, w, 3, 6);
+    if (!B.low()) buildFace(B, c, w);
     if (d.hair == "bald") return;
     // The cap sits high and back, so the face stays clear.
     B.ellipsoid(c + Vec3(0, 0.035f, -0.018f), {0.094f, 0.092f, 0.104f}, kSlotHair, w, 7, 12);
@@ -320,9 +349,9 @@ float rigHeight(const Rig& rig) {
     return head < 0 ? 1.75f : rig.bones[head].head.y + 0.21f;
 }
 
-SkinnedMeshData buildBodyMesh(const Rig& rig, const BodyDescription& body) {
+SkinnedMeshData buildBodyMesh(const Rig& rig, const BodyDescription& body, bool low) {
     SkinnedMeshData m;
-    Builder B(rig, m);
+    Builder B(rig, m, low);
     buildTrunk(B, body);
     buildHead(B, body);
     for (bool left : {true, false}) {

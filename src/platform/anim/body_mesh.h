@@ -51,8 +51,9 @@ struct SkinnedMeshData {
 
 /// Empty text on success, else what is wrong.
 std::string loadBody(const nlohmann::json& j, BodyDescription& out);
-/// In rig space (the rig's own height); scale by height / rigHeight(rig) to place it.
-SkinnedMeshData buildBodyMesh(const Rig& rig, const BodyDescription& body);
+/// In rig space (the rig's own height); scale by height / rigHeight(rig) to place it. `low`
+/// is the far and shadow version: fewer rings and sides, no face.
+SkinnedMeshData buildBodyMesh(const Rig& rig, const BodyDescription& body, bool low = false);
 /// Top of the head of the rig at rest.
 float rigHeight(const Rig& rig);
 

@@ -47,6 +47,10 @@ void PeopleLibrary::load(const std::filesystem::path& folder) {
     auto fault = [&](const std::filesystem::path& file, const std::string& what) {
         faults_.push_back(file.string() + ": " + what);
     };
+    if (folder.empty()) {
+        faults_.push_back("no people folder was found");
+        return;
+    }
     nlohmann::json j;
     std::string error;
     const auto rigFile = folder / "rig.json";
@@ -140,14 +144,10 @@ void PeopleResources::setFolder(std::filesystem::path folder) {
 
 const PeopleLibrary& PeopleResources::library() {
     if (library_.loaded()) return library_;
-    if (folder_.empty()) {
-        library_ = {};
-        engine_.log().error("people: no 'people' folder beside the scenes; characters are not animated");
-        library_.load("/nonexistent-people-folder");  // marks it loaded, with the fault
-        return library_;
-    }
     library_.load(folder_);
-    for (const std::string& f : library_.faults()) engine_.log().error("people: " + f);
+    if (folder_.empty()) engine_.log().error("people: no 'people' folder beside the scenes; nobody is drawn or animated");
+    else
+        for (const std::string& f : library_.faults()) engine_.log().error("people: " + f);
     return library_;
 }
 

@@ -27,6 +27,8 @@ struct GpuSkinnedVertex {
 
 // Poses reach past the rest bounds (arms up in a dance, a fall): a margin keeps them drawn.
 constexpr float kPoseMargin = 0.8f;
+// Beyond this the face is a few pixels: the far mesh, a third of the triangles, looks the same.
+constexpr float kNearDetail = 9.0f;
 
 }  // namespace
 
@@ -96,6 +98,7 @@ bool SkinnedDrawer::init(std::string* error) {
 
 void SkinnedDrawer::release() {
     meshes_.clear();
+    farMeshes_.clear();
     lit_.reset();
     depth_.reset();
 }
@@ -104,13 +107,13 @@ void SkinnedDrawer::remove(SkinnedMeshRenderer& r) {
     renderers_.erase(std::remove(renderers_.begin(), renderers_.end(), &r), renderers_.end());
 }
 
-SkinnedGpuMesh* SkinnedDrawer::meshFor(const SkinnedMeshRenderer& r) {
+SkinnedGpuMesh* SkinnedDrawer::meshFor(const SkinnedMeshRenderer& r, bool low) {
     const BodyDescription* d = r.description();
     if (!d || !r.rig()) return nullptr;
-    const std::string key = d->shapeKey();
-    auto& slot = meshes_[key];
+    const std::string& key = r.shapeKey();
+    auto& slot = (low ? farMeshes_ : meshes_)[key];
     if (!slot) {
-        const SkinnedMeshData data = buildBodyMesh(*r.rig(), *d);
+        const SkinnedMeshData data = buildBodyMesh(*r.rig(), *d, low);
         slot = std::make_unique<SkinnedGpuMesh>();
         slot->upload(data);
         bounds_[key] = {data.boundsMin - Vec3(kPoseMargin), data.boundsMax + Vec3(kPoseMargin)};
@@ -130,9 +133,10 @@ void SkinnedDrawer::draw(const RenderView& view, const Camera& cam, bool depthOn
         if (!r->isActiveAndEnabled() || (depthOnly && !r->castShadows)) continue;
         const int layer = std::clamp(r->layer, 0, 31);
         if (!cam.drawsLayer(layer)) continue;
-        SkinnedGpuMesh* mesh = meshFor(*r);
+        const Vec3 at = r->gameObject().position();
+        SkinnedGpuMesh* mesh = meshFor(*r, depthOnly || glm::length(at - view.position) > kNearDetail);
         if (!mesh) continue;
-        const auto& [bmin, bmax] = bounds_[r->description()->shapeKey()];
+        const auto& [bmin, bmax] = bounds_[r->shapeKey()];
         const Mat4 world = glm::scale(r->gameObject().localToWorld(), Vec3(r->scale()));
         Vec3 lo, hi;
         transformBox(world, bmin, bmax, lo, hi);

@@ -52,10 +52,10 @@ public:
     void draw(const RenderView& view, const Camera& cam, bool depthOnly, const GlShader& restore, RenderStats& stats);
 
 private:
-    SkinnedGpuMesh* meshFor(const SkinnedMeshRenderer& r);
+    SkinnedGpuMesh* meshFor(const SkinnedMeshRenderer& r, bool low);
 
     std::unique_ptr<GlShader> lit_, depth_;
-    std::map<std::string, std::unique_ptr<SkinnedGpuMesh>> meshes_;
+    std::map<std::string, std::unique_ptr<SkinnedGpuMesh>> meshes_, farMeshes_;  // by body shape
     std::map<std::string, std::pair<Vec3, Vec3>> bounds_;
     std::vector<SkinnedMeshRenderer*> renderers_;
 };

@@ -25,6 +25,7 @@ void SkinnedMeshRenderer::start() {
         description_ = nullptr;
         return;
     }
+    shapeKey_ = description_->shapeKey();
     scale_ = description_->height / rigHeight(*rig_);
     if (animator_) animator_->setModelScale(scale_);
 }

@@ -29,6 +29,8 @@ public:
     /// The body drawn (after start), and the rig it is built on; null when not ready.
     const std::string& chosenBody() const { return chosen_; }
     const BodyDescription* description() const { return description_; }
+    /// The body's shape (BodyDescription::shapeKey): bodies that share it share a mesh.
+    const std::string& shapeKey() const { return shapeKey_; }
     const Rig* rig() const { return rig_; }
     Animator* animator() const;
     /// Body height over the rig's.
@@ -36,6 +38,7 @@ public:
 
 private:
     std::string chosen_;
+    std::string shapeKey_;
     const BodyDescription* description_ = nullptr;
     const Rig* rig_ = nullptr;
     Ref<Animator> animator_;
