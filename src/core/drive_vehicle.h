@@ -3,7 +3,7 @@
 // openable parts) and the sea, shows the get-in button at the handle, tells GameControl which
 // part the player stands at, and runs the package's getting-in and getting-out sequence.
 #include "platform/audio/audio_source.h"
-#include "platform/scene/component_registry.h"
+#include "platform/scene/component_decl.h"
 
 namespace tv {
 

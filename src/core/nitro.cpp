@@ -1,5 +1,6 @@
 #include "core/nitro.h"
 
+#include "platform/scene/component_schema.h"
 #include "platform/scene/scene.h"
 #include "platform/store/save_store.h"
 #include "platform/vehicles/vehicle_controller.h"

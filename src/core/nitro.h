@@ -2,7 +2,7 @@
 // On the car: once unlocked, the nitro button gives a timed boost of three times the engine
 // power and 1.3 times the speed limit, followed by a recharge.
 #include "platform/audio/audio_source.h"
-#include "platform/scene/component_registry.h"
+#include "platform/scene/component_decl.h"
 
 namespace tv {
 

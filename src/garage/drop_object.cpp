@@ -2,6 +2,7 @@
 
 #include "garage/garage_controller.h"
 #include "platform/base/log.h"
+#include "platform/scene/component_schema.h"
 #include "platform/scene/scene.h"
 
 // The collider class comes with the physics work; until it is on main a drop is picked up

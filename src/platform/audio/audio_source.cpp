@@ -1,5 +1,6 @@
 #include "platform/audio/audio_source.h"
 
+#include "platform/scene/component_schema.h"
 #include "platform/scene/scene.h"
 
 namespace tv {

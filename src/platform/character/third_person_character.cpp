@@ -8,6 +8,7 @@
 #include "platform/physics/capsule_collider.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/scene/component_schema.h"
 #include "platform/scene/scene.h"
 
 namespace tv {

@@ -3,7 +3,7 @@
 // where it walks, held on the ground, lifted onto kerbs. Needs a Rigidbody and a CapsuleCollider
 // on the same object, whose origin is at the feet. The player and the pedestrians use it.
 #include "platform/physics/physics_types.h"
-#include "platform/scene/component_registry.h"
+#include "platform/scene/component_decl.h"
 
 namespace tv {
 

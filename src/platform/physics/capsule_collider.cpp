@@ -5,6 +5,7 @@
 
 #include "platform/base/log.h"
 #include "platform/physics/bullet_convert.h"
+#include "platform/scene/component_schema.h"
 #include "platform/scene/game_object.h"
 
 namespace tv {

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "platform/physics/physics_types.h"
-#include "platform/scene/component_registry.h"
+#include "platform/scene/component_decl.h"
 
 class btCollisionShape;
 

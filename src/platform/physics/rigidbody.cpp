@@ -1,6 +1,7 @@
 #include "platform/physics/rigidbody.h"
 
 #include "platform/physics/physics_world.h"
+#include "platform/scene/component_schema.h"
 #include "platform/scene/scene.h"
 
 namespace tv {

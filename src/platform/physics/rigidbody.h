@@ -3,7 +3,7 @@
 // every step; kinematic ones follow the object. Setting the object's position from a script
 // (a teleport) moves the body there and keeps its velocity.
 #include "platform/physics/physics_types.h"
-#include "platform/scene/component_registry.h"
+#include "platform/scene/component_decl.h"
 
 namespace tv {
 

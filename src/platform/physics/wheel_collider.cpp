@@ -1,5 +1,7 @@
 #include "platform/physics/wheel_collider.h"
 
+#include "platform/scene/component_schema.h"
+
 namespace tv {
 
 void WheelCollider::describe(ComponentSchema<WheelCollider>& s) {

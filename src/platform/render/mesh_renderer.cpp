@@ -1,5 +1,7 @@
 #include "platform/render/mesh_renderer.h"
 
+#include "platform/scene/component_schema.h"
+
 namespace tv {
 
 void MeshRenderer::describe(ComponentSchema<MeshRenderer>& s) {

@@ -2,6 +2,7 @@
 
 #include "platform/base/log.h"
 #include "platform/render/render_resources.h"
+#include "platform/scene/component_schema.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/scene.h"
 

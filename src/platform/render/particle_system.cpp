@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/scene/component_schema.h"
 #include "platform/scene/game_object.h"
 
 namespace tv {

@@ -1,5 +1,6 @@
 #include "platform/scene/destroy_after.h"
 
+#include "platform/scene/component_schema.h"
 #include "platform/scene/game_object.h"
 
 namespace tv {

@@ -1,6 +1,6 @@
 #pragma once
 // A button: a click calls `onClick`; held controls (throttle, steering) use press and release.
-#include "platform/scene/component_registry.h"
+#include "platform/scene/component_decl.h"
 
 namespace tv {
 

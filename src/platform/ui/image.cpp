@@ -1,5 +1,7 @@
 #include "platform/ui/image.h"
 
+#include "platform/scene/component_schema.h"
+
 namespace tv {
 
 void Image::describe(ComponentSchema<Image>& s) {

@@ -1,5 +1,7 @@
 #include "platform/ui/input_field.h"
 
+#include "platform/scene/component_schema.h"
+
 #include <algorithm>
 
 namespace tv {

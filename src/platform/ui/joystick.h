@@ -2,7 +2,7 @@
 // The on-screen joystick: dragging inside it sets two named input axes, -1..1 each.
 #include <string>
 
-#include "platform/scene/component_registry.h"
+#include "platform/scene/component_decl.h"
 
 namespace tv {
 

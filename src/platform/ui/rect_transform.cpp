@@ -1,5 +1,7 @@
 #include "platform/ui/rect_transform.h"
 
+#include "platform/scene/component_schema.h"
+
 #include <algorithm>
 #include <cmath>
 

@@ -1,5 +1,7 @@
 #include "platform/ui/slider.h"
 
+#include "platform/scene/component_schema.h"
+
 #include <algorithm>
 
 namespace tv {

@@ -1,5 +1,7 @@
 #include "platform/ui/text.h"
 
+#include "platform/scene/component_schema.h"
+
 namespace tv {
 
 void Text::describe(ComponentSchema<Text>& s) {

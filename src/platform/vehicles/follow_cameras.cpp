@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/physics/physics_world.h"
+#include "platform/scene/component_schema.h"
 #include "platform/scene/scene.h"
 
 namespace tv {

@@ -4,7 +4,7 @@
 // physics steps, so a car stepped at 0.02 s does not shake at 60 frames per second.
 #include <vector>
 
-#include "platform/scene/component_registry.h"
+#include "platform/scene/component_decl.h"
 
 namespace tv {
 

@@ -11,6 +11,7 @@
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/physics/wheel_collider.h"
+#include "platform/scene/component_schema.h"
 #include "platform/scene/scene.h"
 #include "platform/vehicles/vehicle_raycaster.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/physics/physics_types.h"
-#include "platform/scene/component_registry.h"
+#include "platform/scene/component_decl.h"
 #include "platform/vehicles/gear_box.h"
 
 namespace tv {
