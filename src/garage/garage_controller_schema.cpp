@@ -19,14 +19,14 @@ void Garage_controller::describe(ComponentSchema<Garage_controller>& s) {
         .shared("add_money_forPurchaseHouse2", &add_money_forPurchaseHouse2)
         .shared("add_money_forPurchaseHouse3", &add_money_forPurchaseHouse3);
     s.field("language_nomber", &Garage_controller::language_nomber);
-    s.field("sound_volume", &Garage_controller::sound_volume);
-    s.field("power_engine_lvl", &Garage_controller::power_engine_lvl);
-    s.field("maxspeed_lvl", &Garage_controller::maxspeed_lvl);
+    s.field("sound_volume", &Garage_controller::sound_volume).range(0, 1);
+    s.field("power_engine_lvl", &Garage_controller::power_engine_lvl).atLeast(0);
+    s.field("maxspeed_lvl", &Garage_controller::maxspeed_lvl).atLeast(0);
     s.field("selector_garage_names", &Garage_controller::selector_garage_names);
-    s.field("current_cost_money_upgrade_powerengine", &Garage_controller::current_cost_money_upgrade_powerengine);
-    s.field("current_cost_goldparts_upgrade_powerengine", &Garage_controller::current_cost_goldparts_upgrade_powerengine);
-    s.field("current_cost_money_upgrade_maxspeed", &Garage_controller::current_cost_money_upgrade_maxspeed);
-    s.field("current_cost_goldparts_upgrade_maxspeed", &Garage_controller::current_cost_goldparts_upgrade_maxspeed);
+    s.field("current_cost_money_upgrade_powerengine", &Garage_controller::current_cost_money_upgrade_powerengine).atLeast(0);
+    s.field("current_cost_goldparts_upgrade_powerengine", &Garage_controller::current_cost_goldparts_upgrade_powerengine).atLeast(0);
+    s.field("current_cost_money_upgrade_maxspeed", &Garage_controller::current_cost_money_upgrade_maxspeed).atLeast(0);
+    s.field("current_cost_goldparts_upgrade_maxspeed", &Garage_controller::current_cost_goldparts_upgrade_maxspeed).atLeast(0);
     s.field("feature_power_float", &Garage_controller::feature_power_float);
     s.field("feature_speed_float", &Garage_controller::feature_speed_float);
     s.field("feature_control_float", &Garage_controller::feature_control_float);

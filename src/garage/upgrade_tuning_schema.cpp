@@ -1,5 +1,6 @@
 #include "garage/upgrade_tuning.h"
 
+#include "garage/garage_controller.h"
 #include "platform/physics/wheel_collider.h"
 #include "platform/scene/component_schema.h"
 #include "platform/ui/image.h"
@@ -10,14 +11,19 @@ namespace tv {
 // The field names are those the scene files use.
 
 void Upgrade_tuning::describe(ComponentSchema<Upgrade_tuning>& s) {
-    s.field("my_wheels", &Upgrade_tuning::my_wheels);
-    s.field("my_color", &Upgrade_tuning::my_color);
-    s.field("random_color_r", &Upgrade_tuning::random_color_r);
-    s.field("random_color_g", &Upgrade_tuning::random_color_g);
-    s.field("random_color_b", &Upgrade_tuning::random_color_b);
-    s.field("my_tinted", &Upgrade_tuning::my_tinted);
-    s.field("my_suspension", &Upgrade_tuning::my_suspension);
-    s.field("my_spoiler", &Upgrade_tuning::my_spoiler);
+    // Prices, wallet and saved levels are the garage's.
+    s.require([](const ComponentFacts& t) -> std::string {
+        if (t.onObject<Garage_controller>() > 0) return "";
+        return "needs a Garage_controller on the same object: add one to '" + t.objectName() + "'";
+    });
+    s.field("my_wheels", &Upgrade_tuning::my_wheels).range(1, 6);
+    s.field("my_color", &Upgrade_tuning::my_color).range(1, 5);
+    s.field("random_color_r", &Upgrade_tuning::random_color_r).range(0, 99);
+    s.field("random_color_g", &Upgrade_tuning::random_color_g).range(0, 99);
+    s.field("random_color_b", &Upgrade_tuning::random_color_b).range(0, 99);
+    s.field("my_tinted", &Upgrade_tuning::my_tinted).range(1, 3);
+    s.field("my_suspension", &Upgrade_tuning::my_suspension).range(1, 3);
+    s.field("my_spoiler", &Upgrade_tuning::my_spoiler).range(1, 4);
     s.field("wheel2_purchased", &Upgrade_tuning::wheel2_purchased);
     s.field("wheel3_purchased", &Upgrade_tuning::wheel3_purchased);
     s.field("wheel4_purchased", &Upgrade_tuning::wheel4_purchased);
@@ -32,17 +38,17 @@ void Upgrade_tuning::describe(ComponentSchema<Upgrade_tuning>& s) {
     s.field("unlock_wheel6", &Upgrade_tuning::unlock_wheel6);
     s.field("unlock_spoiler2", &Upgrade_tuning::unlock_spoiler2);
     s.field("unlock_spoiler3", &Upgrade_tuning::unlock_spoiler3);
-    s.field("cost_wheel2", &Upgrade_tuning::cost_wheel2);
-    s.field("cost_wheel3", &Upgrade_tuning::cost_wheel3);
-    s.field("cost_wheel4", &Upgrade_tuning::cost_wheel4);
-    s.field("cost_wheel5", &Upgrade_tuning::cost_wheel5);
-    s.field("cost_wheel6", &Upgrade_tuning::cost_wheel6);
-    s.field("cost_spoiler1", &Upgrade_tuning::cost_spoiler1);
-    s.field("cost_spoiler2", &Upgrade_tuning::cost_spoiler2);
-    s.field("cost_spoiler3", &Upgrade_tuning::cost_spoiler3);
-    s.field("cost_all_colors", &Upgrade_tuning::cost_all_colors);
-    s.field("cost_all_tinted", &Upgrade_tuning::cost_all_tinted);
-    s.field("cost_all_suspens", &Upgrade_tuning::cost_all_suspens);
+    s.field("cost_wheel2", &Upgrade_tuning::cost_wheel2).atLeast(0);
+    s.field("cost_wheel3", &Upgrade_tuning::cost_wheel3).atLeast(0);
+    s.field("cost_wheel4", &Upgrade_tuning::cost_wheel4).atLeast(0);
+    s.field("cost_wheel5", &Upgrade_tuning::cost_wheel5).atLeast(0);
+    s.field("cost_wheel6", &Upgrade_tuning::cost_wheel6).atLeast(0);
+    s.field("cost_spoiler1", &Upgrade_tuning::cost_spoiler1).atLeast(0);
+    s.field("cost_spoiler2", &Upgrade_tuning::cost_spoiler2).atLeast(0);
+    s.field("cost_spoiler3", &Upgrade_tuning::cost_spoiler3).atLeast(0);
+    s.field("cost_all_colors", &Upgrade_tuning::cost_all_colors).atLeast(0);
+    s.field("cost_all_tinted", &Upgrade_tuning::cost_all_tinted).atLeast(0);
+    s.field("cost_all_suspens", &Upgrade_tuning::cost_all_suspens).atLeast(0);
     s.field("car_color_1", &Upgrade_tuning::car_color_1);
     s.field("car_color_2", &Upgrade_tuning::car_color_2);
     s.field("car_color_3", &Upgrade_tuning::car_color_3);

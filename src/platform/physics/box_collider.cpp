@@ -20,7 +20,7 @@ std::unique_ptr<btCollisionShape> BoxCollider::makeShape(const Vec3& scale) cons
 
 void BoxCollider::describe(ComponentSchema<BoxCollider>& s) {
     describeCollider(s);
-    s.field("size", &BoxCollider::size);
+    s.field("size", &BoxCollider::size).above(0);
 }
 
 TV_REGISTER_COMPONENT(BoxCollider)

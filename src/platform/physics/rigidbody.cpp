@@ -50,9 +50,9 @@ void Rigidbody::onDisable() {
 }
 
 void Rigidbody::describe(ComponentSchema<Rigidbody>& s) {
-    s.field("mass", &Rigidbody::mass)
-        .field("drag", &Rigidbody::drag)
-        .field("angularDrag", &Rigidbody::angularDrag)
+    s.field("mass", &Rigidbody::mass).above(0)
+        .field("drag", &Rigidbody::drag).range(0, 1)
+        .field("angularDrag", &Rigidbody::angularDrag).range(0, 1)
         .field("useGravity", &Rigidbody::useGravity)
         .field("isKinematic", &Rigidbody::isKinematic)
         .field("freezeRotation", &Rigidbody::freezeRotation)

@@ -21,7 +21,7 @@ std::unique_ptr<btCollisionShape> SphereCollider::makeShape(const Vec3& scale) c
 
 void SphereCollider::describe(ComponentSchema<SphereCollider>& s) {
     describeCollider(s);
-    s.field("radius", &SphereCollider::radius);
+    s.field("radius", &SphereCollider::radius).above(0);
 }
 
 TV_REGISTER_COMPONENT(SphereCollider)

@@ -7,7 +7,7 @@ namespace tv {
 void MeshRenderer::describe(ComponentSchema<MeshRenderer>& s) {
     s.field("mesh", &MeshRenderer::mesh)
         .field("material", &MeshRenderer::material)
-        .field("layer", &MeshRenderer::layer)
+        .field("layer", &MeshRenderer::layer).range(0, 31)
         .field("castShadows", &MeshRenderer::castShadows)
         .field("isStatic", &MeshRenderer::isStatic);
 }

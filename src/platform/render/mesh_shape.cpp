@@ -27,7 +27,7 @@ void MeshShape::awake() {
 void MeshShape::describe(ComponentSchema<MeshShape>& s) {
     s.field("meshName", &MeshShape::meshName)
         .field("vertices", &MeshShape::vertices)
-        .field("triangles", &MeshShape::triangles);
+        .field("triangles", &MeshShape::triangles).atLeast(0);
 }
 
 void MaterialDefinition::awake() {

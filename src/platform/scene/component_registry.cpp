@@ -61,7 +61,8 @@ namespace detail {
 void setFieldRange(ComponentClass& cls, FieldRange r) {
     FieldInfo& f = cls.fields.back();
     // A limit on anything but a number is a slip in the schema, not in a scene file.
-    if (f.type.kind != FieldKind::Int && f.type.kind != FieldKind::Float) {
+    const FieldKind k = f.type.kind;
+    if (k != FieldKind::Int && k != FieldKind::Float && k != FieldKind::Vec2 && k != FieldKind::Vec3) {
         std::fprintf(stderr, "%s.%s: a limit needs a number field (this one is %s)\n", cls.name.c_str(),
                      f.name.c_str(), fieldKindName(f.type.kind));
         assert(false && "limit on a field that is not a number");

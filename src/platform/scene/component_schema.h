@@ -61,7 +61,7 @@ struct FieldType {
     std::string describe() const;
 };
 
-/// Limits of a number field (each element of an array of numbers).
+/// Limits of a number field (of each element of an array, each number of a vector).
 struct FieldRange {
     double min = -std::numeric_limits<double>::infinity();
     double max = std::numeric_limits<double>::infinity();
@@ -278,7 +278,7 @@ public:
         cls_.fields.back().required = true;
         return *this;
     }
-    /// Limits of the number field declared just before (of each element, for an array).
+    /// Limits of the number or vector field declared just before (of each element, for an array).
     ComponentSchema& range(double min, double max) { return limit({min, max, false}); }
     ComponentSchema& atLeast(double min) { return limit({min, FieldRange{}.max, false}); }
     ComponentSchema& above(double min) { return limit({min, FieldRange{}.max, true}); }

@@ -9,7 +9,7 @@ void DestroyAfter::awake() {
     invoke([this] { destroy(&gameObject()); }, seconds);
 }
 
-void DestroyAfter::describe(ComponentSchema<DestroyAfter>& s) { s.field("seconds", &DestroyAfter::seconds); }
+void DestroyAfter::describe(ComponentSchema<DestroyAfter>& s) { s.field("seconds", &DestroyAfter::seconds).atLeast(0); }
 
 TV_REGISTER_COMPONENT(DestroyAfter)
 

@@ -202,10 +202,17 @@ std::string checkScalar(const FieldType& t, const json& j) {
     return "unknown field kind";
 }
 
+// Vectors are held to the limit in each of their numbers.
 std::string checkLimit(const FieldRange& r, const json& j) {
-    if (!r.limited() || !j.is_number()) return "";
-    const double v = j.get<double>();
-    if (r.contains(v)) return "";
+    if (!r.limited()) return "";
+    if (j.is_array()) {
+        for (const json& e : j) {
+            if (e.is_number() && !r.contains(e.get<double>()))
+                return "each number must be " + r.describe() + " (the file has " + j.dump() + ")";
+        }
+        return "";
+    }
+    if (!j.is_number() || r.contains(j.get<double>())) return "";
     return "must be " + r.describe() + " (the file has " + j.dump() + ")";
 }
 

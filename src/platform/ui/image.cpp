@@ -7,8 +7,8 @@ namespace tv {
 void Image::describe(ComponentSchema<Image>& s) {
     s.field("color", &Image::color)
         .field("icon", &Image::icon)
-        .field("fillAmount", &Image::fillAmount)
-        .field("cornerRadius", &Image::cornerRadius)
+        .field("fillAmount", &Image::fillAmount).range(0, 1)
+        .field("cornerRadius", &Image::cornerRadius).atLeast(0)
         .field("cameraPicture", &Image::cameraPicture);
 }
 

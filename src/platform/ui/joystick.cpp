@@ -45,8 +45,8 @@ void Joystick::onDisable() {
 void Joystick::describe(ComponentSchema<Joystick>& s) {
     s.field("horizontalAxis", &Joystick::horizontalAxis)
         .field("verticalAxis", &Joystick::verticalAxis)
-        .field("radius", &Joystick::radius)
-        .field("deadZone", &Joystick::deadZone)
+        .field("radius", &Joystick::radius).above(0)
+        .field("deadZone", &Joystick::deadZone).range(0, 0.9)
         .field("knobColor", &Joystick::knobColor);
 }
 

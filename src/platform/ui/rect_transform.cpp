@@ -24,8 +24,8 @@ void RectTransform::describe(ComponentSchema<RectTransform>& s) {
 }
 
 void Canvas::describe(ComponentSchema<Canvas>& s) {
-    s.field("referenceResolution", &Canvas::referenceResolution)
-        .field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
+    s.field("referenceResolution", &Canvas::referenceResolution).above(0)
+        .field("matchWidthOrHeight", &Canvas::matchWidthOrHeight).range(0, 1)
         .field("sortOrder", &Canvas::sortOrder);
 }
 

@@ -20,7 +20,11 @@ void Slider::describe(ComponentSchema<Slider>& s) {
         .field("minValue", &Slider::minValue)
         .field("maxValue", &Slider::maxValue)
         .field("onValueChanged", &Slider::onValueChanged)
-        .op("SetValue", &Slider::setValue);
+        .op("SetValue", &Slider::setValue)
+        .require([](const ComponentFacts& sl) -> std::string {
+            if (sl.number("maxValue") >= sl.number("minValue")) return "";
+            return "maxValue must be at least minValue: swap them";
+        });
 }
 
 TV_REGISTER_COMPONENT(Slider)

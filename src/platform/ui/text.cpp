@@ -6,9 +6,9 @@ namespace tv {
 
 void Text::describe(ComponentSchema<Text>& s) {
     s.field("text", &Text::text)
-        .field("fontSize", &Text::fontSize)
+        .field("fontSize", &Text::fontSize).above(0)
         .field("color", &Text::color)
-        .field("alignment", &Text::alignment)
+        .field("alignment", &Text::alignment).range(0, 2)
         .field("bold", &Text::bold);
 }
 

@@ -53,10 +53,10 @@ void PlayerFollowCamera::lateUpdate() {
 
 void PlayerFollowCamera::describe(ComponentSchema<PlayerFollowCamera>& s) {
     s.field("target", &PlayerFollowCamera::target)
-        .field("distance", &PlayerFollowCamera::distance)
-        .field("height", &PlayerFollowCamera::height)
+        .field("distance", &PlayerFollowCamera::distance).above(0)
+        .field("height", &PlayerFollowCamera::height).atLeast(0)
         .field("lookHeight", &PlayerFollowCamera::lookHeight)
-        .field("turnSpeed", &PlayerFollowCamera::turnSpeed);
+        .field("turnSpeed", &PlayerFollowCamera::turnSpeed).above(0);
 }
 
 void VehicleFollowCamera::awake() {
@@ -83,13 +83,13 @@ void VehicleFollowCamera::lateUpdate() {
 
 void VehicleFollowCamera::describe(ComponentSchema<VehicleFollowCamera>& s) {
     s.field("target", &VehicleFollowCamera::target)
-        .field("view", &VehicleFollowCamera::view)
-        .field("extraViews", &VehicleFollowCamera::extraViews)
+        .field("view", &VehicleFollowCamera::view).atLeast(0)
+        .field("extraViews", &VehicleFollowCamera::extraViews).atLeast(0)
         .field("viewPoints", &VehicleFollowCamera::viewPoints)
-        .field("distance", &VehicleFollowCamera::distance)
-        .field("height", &VehicleFollowCamera::height)
+        .field("distance", &VehicleFollowCamera::distance).above(0)
+        .field("height", &VehicleFollowCamera::height).atLeast(0)
         .field("lookHeight", &VehicleFollowCamera::lookHeight)
-        .field("turnSpeed", &VehicleFollowCamera::turnSpeed);
+        .field("turnSpeed", &VehicleFollowCamera::turnSpeed).above(0);
 }
 
 TV_REGISTER_COMPONENT(PlayerFollowCamera)
