@@ -12,10 +12,10 @@ namespace tv {
 class PlayerFollowCamera : public Component {
 public:
     Ref<GameObject> target;
-    float distance = 4.0f;     ///< Metres behind the target. [> 0]
-    float height = 1.8f;       ///< Metres above the target's feet. [>= 0]
+    float distance = 4.0f;     ///< Metres behind the target. [Limit: > 0]
+    float height = 1.8f;       ///< Metres above the target's feet. [Limit: >= 0]
     float lookHeight = 1.4f;   ///< Point looked at, metres above the feet.
-    float turnSpeed = 180;     ///< Degrees per second the orbit swings behind the target. [> 0]
+    float turnSpeed = 180;     ///< Degrees per second the orbit swings behind the target. [Limit: > 0]
     /// Extra yaw the player dragged the orbit by, degrees.
     float orbitYaw = 0;
 
@@ -37,10 +37,10 @@ public:
     int extraViews = 0;
     /// Places of the extra views on the car, in view order; a view without one looks from farther back.
     std::vector<Ref<GameObject>> viewPoints;
-    float distance = 6.0f;     ///< Metres behind the car in the default view. [> 0]
-    float height = 2.2f;       ///< Metres above the car's origin. [>= 0]
+    float distance = 6.0f;     ///< Metres behind the car in the default view. [Limit: > 0]
+    float height = 2.2f;       ///< Metres above the car's origin. [Limit: >= 0]
     float lookHeight = 0.9f;
-    float turnSpeed = 120;     ///< Degrees per second the view swings behind the car. [> 0]
+    float turnSpeed = 120;     ///< Degrees per second the view swings behind the car. [Limit: > 0]
 
     void awake() override;
     void onEnable() override { snap_ = true; }
