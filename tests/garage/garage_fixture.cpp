@@ -69,7 +69,8 @@ void GarageFixture::TearDown() {
 void GarageFixture::build() {
     engine = std::make_unique<Engine>(EngineDef{}, log, random, store, input);
     engine->provide(&materials);
-    engine->provide(&environment);
+    engine->provide(&device);
+    engine->provide(&settings);
     engine->provide<UrlOpener>(&opener);
     scene = &engine->loadEmptyScene("city");
     scene->beginBatch();
