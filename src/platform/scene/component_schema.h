@@ -3,12 +3,14 @@
 // class needs around it, and the operations that scenes and scripts may call. Each class
 // declares it once, in its .cpp:
 //
-//     void Rigidbody::describe(ComponentSchema<Rigidbody>& s) {
-//         s.field("mass", &Rigidbody::mass).above(0)
-//             .field("drag", &Rigidbody::drag).range(0, 1)
-//             .op("WakeUp", &Rigidbody::wakeUp);
+//     void AudioSource::describe(ComponentSchema<AudioSource>& s) {
+//         s.field("clip", &AudioSource::clip)
+//             .field("volume", &AudioSource::volume).range(0, 1)
+//             .field("minDistance", &AudioSource::minDistance).above(0)
+//             .op("Play", &AudioSource::play)
+//             .require([](const ComponentFacts& a) -> std::string { ... });
 //     }
-//     TV_REGISTER_COMPONENT(Rigidbody)
+//     TV_REGISTER_COMPONENT(AudioSource)
 //
 // Limits read the same everywhere (schema, messages, comments on values outside scenes):
 // "a..b" inclusive, "> a", ">= a". The loader refuses a file that breaks one, before it builds.
