@@ -7,6 +7,7 @@
 
 #include <SDL.h>
 
+#include "platform/window/controls_sheet.h"
 #include "platform/window/frame_time_overlay.h"
 #include "platform/window/pause_menu.h"
 #include "platform/window/window_options.h"
@@ -33,8 +34,10 @@ private:
     int open();
     void close();
     void pollEvents();
-    void handleKey(const SDL_Event& e);
+    void handleWindowKeys();
     void setPaused(bool paused);
+    void showSheet(bool show);
+    bool russian() const;
     void toggleFullscreen();
     void updateSize();
     void frameStart();
@@ -52,6 +55,8 @@ private:
     std::unique_ptr<SdlInputBackend> input_;
     std::unique_ptr<UiPointer> pointer_;
     PauseMenu pause_;
+    ControlsSheet sheet_;
+    bool sheetOverMenu_ = false;  // the sheet was opened from the pause menu and goes back to it
     FrameTimeOverlay overlay_;
     WindowState state_;
     int drawWidth_ = 1280, drawHeight_ = 720;
