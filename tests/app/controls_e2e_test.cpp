@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <thread>
 
-#include "app/torvik_run.h"
+#include "app/window_run.h"
 #include "platform/base/math.h"
 #include "render/png_reader.h"
 #include "render/xvfb_display.h"
@@ -48,14 +48,7 @@ Snapshot snapshot(const json& d) {
 
 float flat(const tv::Vec3& a, const tv::Vec3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
 
-struct ControlsRun : tvtest::TorvikRun {
-    void SetUp() override {
-        TorvikRun::SetUp();
-        env["WAYLAND_DISPLAY"] = std::nullopt;
-        env["SDL_VIDEODRIVER"] = std::nullopt;
-        env["LIBGL_ALWAYS_SOFTWARE"] = "1";
-        env["ASAN_OPTIONS"] = "detect_leaks=0";  // the GL driver's, see window_e2e_test
-    }
+struct ControlsRun : tvtest::WindowRun {
     Snapshot at(const std::string& name) const { return snapshot(dump(name)); }
     /// The shipped city with GameControl in the simple mode: the city's own fragments, its core
     /// fragment with the mode switched.
@@ -165,10 +158,10 @@ TEST_F(ControlsRun, WindowPlaysByRealKeysAndTheMouseAndHoldsScriptAxes) {
                                     "at 6.6 place tag:Player " + kAtHandle + "\n"
                                     "at 7 dump " + path("go.json") + "\n"  // -> F tapped
                                     "at 11 dump " + path("d.json") + "\n"  // -> mouse on the throttle, Left held
-                                    "at 12.5 dump " + path("e.json") + "\n"  // -> let go, Space held
-                                    "at 15 dump " + path("f.json") + "\n"  // -> Enter tapped
-                                    "at 19 dump " + path("g.json") + "\n"
-                                    "at 19 quit\n");
+                                    "at 13.5 dump " + path("e.json") + "\n"  // -> let go, Space held
+                                    "at 16.5 dump " + path("f.json") + "\n"  // -> Enter tapped
+                                    "at 20.5 dump " + path("g.json") + "\n"
+                                    "at 20.5 quit\n");
     std::atomic<bool> lost{false};
     std::thread player([&] {
         auto step = [&](const char* name) { lost = lost || !waitFor(dir / name); };
