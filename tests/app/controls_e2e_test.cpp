@@ -106,8 +106,8 @@ TEST_F(ControlsRun, HeadlessKeysWalkGetInDriveAndGetOutInTheTouchMode) {
 TEST_F(ControlsRun, SimpleModeGetsInWithFHeldAndDrivesByTheKeyboard) {
     const std::string city = simpleModeCity();
     const std::string script = file("s.txt",
+                                    "at 0.5 key F down\n"  // held while coming to the door
                                     "at 1 place tag:Player " + std::string(kAtHandle) + "\n"
-                                    "at 1.5 key F down\n"
                                     "at 6 dump " + path("a.json") + "\n"  // F still held: seated
                                     "at 6 key F up\n"
                                     "at 6 axis Vertical 1\n"

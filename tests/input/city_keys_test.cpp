@@ -107,8 +107,10 @@ TEST_F(CityInput, MouseOnTheThrottleAndArrowKeysSteerTogether) {
 
 TEST_F(CityInput, SimpleModeGetsInAndOutWithFHeld) {
     startCity(tv::ControlMode::simple);
-    toHandle();
+    // F held while walking up to the door: held, not pressed, is the request.
     key(SDLK_f, true);
+    run(0.2f);
+    toHandle();
     run(4);  // held all through getting in: one hold is one request
     EXPECT_TRUE(GameControl::driving);
     EXPECT_TRUE(sequence()->seated()) << "the seated wait does not throw the player back out";
