@@ -141,6 +141,28 @@ bool waitFor(const std::filesystem::path& f, double seconds = 40) {
     return true;
 }
 
+/// The controls sheet covers most of the window with its panel and the bands of its rows.
+bool showsTheSheet(const std::filesystem::path& png) {
+    const std::string bytes = tvtest::readFile(png);
+    const tvtest::PngImage img = tvtest::decodeStoredPng(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+    if (!img.error.empty()) {
+        ADD_FAILURE() << png << ": " << img.error;
+        return false;
+    }
+    auto near = [](const uint8_t* p, int r, int g, int b) {
+        return std::abs(p[0] - r) <= 3 && std::abs(p[1] - g) <= 3 && std::abs(p[2] - b) <= 3;
+    };
+    size_t panel = 0, bands = 0;
+    for (size_t i = 0; i + 3 < img.rgba.size(); i += 4) {
+        panel += near(&img.rgba[i], 26, 31, 41);
+        bands += near(&img.rgba[i], 38, 42, 52);
+    }
+    const double n = static_cast<double>(img.rgba.size() / 4);
+    EXPECT_GT(panel / n, 0.2) << png;
+    EXPECT_GT(bands / n, 0.08) << png;
+    return panel / n > 0.2 && bands / n > 0.08;
+}
+
 int xdo(const std::string& args) { return std::system(("xdotool " + args + " >/dev/null 2>&1").c_str()); }
 
 }  // namespace
@@ -219,23 +241,24 @@ TEST_F(ControlsRun, ScriptPressesTheWindowsOwnKeys) {
     EXPECT_FALSE(std::filesystem::is_empty(shots));
     EXPECT_NE(tvtest::readFile(userSettings()).find("\"fullscreen\": true"), std::string::npos) << "F11 went fullscreen";
     EXPECT_LT(dump("end.json")["time"].get<double>(), 1.6) << "the sheet pauses the game";
-    const std::string bytes = tvtest::readFile(dir / "sheet.png");
-    const tvtest::PngImage img = tvtest::decodeStoredPng(std::vector<uint8_t>(bytes.begin(), bytes.end()));
-    ASSERT_EQ(img.error, "");
-    // The sheet's dark panel covers most of the window.
-    size_t panel = 0;
-    for (size_t i = 0; i + 3 < img.rgba.size(); i += 4) {
-        const uint8_t* p = &img.rgba[i];
-        panel += p[0] < 45 && p[1] < 50 && p[2] < 60 && p[2] > p[0];
-    }
-    EXPECT_GT(static_cast<double>(panel) / static_cast<double>(img.rgba.size() / 4), 0.5);
+    EXPECT_TRUE(showsTheSheet(dir / "sheet.png"));
 }
 
-TEST_F(ControlsRun, EscapeFromTheScriptPausesTheWindow) {
+TEST_F(ControlsRun, EscapeFromTheScriptPausesAndTheMenuOpensTheSheet) {
     tvtest::XvfbDisplay display;
     if (!display.ok()) GTEST_SKIP() << "no virtual display: " << display.why();
+    if (tvtest::XvfbDisplay::findOnPath("xdotool").empty()) GTEST_SKIP() << "xdotool is not installed";
     const std::string script = file("s.txt", "at 1 key Escape down\n");
-    const ProcessResult r = run({"--scene", "2", "--script", script, "--seconds", "4", "--dump", path("end.json")});
+    std::thread player([&] {
+        xdo("search --sync --name TORVIK");
+        std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+        // The menu's middle button in a 1280x720 window.
+        xdo("mousemove 640 403 click 1");
+    });
+    const ProcessResult r = run({"--scene", "2", "--window", "1280x720", "--script", script, "--seconds", "5",
+                                 "--screenshot-at", "4.5", path("sheet.png"), "--dump", path("end.json")});
+    player.join();
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_LT(dump("end.json")["time"].get<double>(), 1.1) << "game time stands still under the pause menu";
+    EXPECT_TRUE(showsTheSheet(dir / "sheet.png"));
 }
