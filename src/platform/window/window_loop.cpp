@@ -94,7 +94,7 @@ int WindowLoop::open() {
     }
     sheet_.setBindings(bindings);
     input_ = std::make_unique<SdlInputBackend>(bindings);
-    for (const std::string& p : input_->problems()) engine_.log().error("settings: " + p + "; it presses nothing");
+    for (const std::string& p : input_->problems()) engine_.log().warning("settings: " + p + "; it presses nothing");
     pointer_ = std::make_unique<UiPointer>();
     // The follow cameras ask it which touches the interface holds.
     engine_.provide<UiPointer>(pointer_.get());
