@@ -12,6 +12,7 @@
 
 #include "core/game_control.h"
 #include "garage/garage_environment.h"
+#include "platform/device/game_language.h"
 #include "platform/input/sdl_input_backend.h"
 #include "platform/render/material.h"
 #include "platform/render/render_settings.h"
@@ -27,6 +28,7 @@ namespace tvtest {
 struct CityInput : ::testing::Test, EngineServices {
     tv::MaterialLibrary materials;
     tv::GarageEnvironment environment{"en_GB", ""};
+    tv::GameLanguage language{"en"};
     std::unique_ptr<tv::Engine> engine;
     std::unique_ptr<tv::SdlInputBackend> backend;
     tv::UiPointer pointer;
@@ -46,6 +48,7 @@ struct CityInput : ::testing::Test, EngineServices {
         engine = makeEngine();
         engine->provide(&materials);
         engine->provide(&environment);
+        engine->provide(&language);
         scene = &engine->loadEmptyScene("city");
         const tv::SceneLoadResult r = tv::loadSceneFile(*scene, std::string(TORVIK_ASSETS) + "/scenes/city.json");
         ASSERT_TRUE(r.ok) << r.describe();
