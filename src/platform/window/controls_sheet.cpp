@@ -1,9 +1,11 @@
 #include "platform/window/controls_sheet.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "platform/ui/font_library.h"
 #include "platform/ui/ui_painter.h"
 #include "platform/window/window_texts.h"
 
@@ -136,6 +138,16 @@ ControlsSheet::Row walkRow(const InputBindings& b, const RowDef& d, bool ru) {
     return r;
 }
 
+// A label in its cell, its font made smaller where the cell is too narrow (a narrow window).
+void fitLabel(const UiElement& e, uint64_t key, const std::string& text, int fontSize, bool bold, const Color& color,
+              Vec2 lo, Vec2 hi, UiDrawList& out) {
+    const float s = e.pixelScale();
+    const float room = (hi.x - lo.x - 20) * s;
+    const float wide = FontLibrary::instance().measure(text, static_cast<int>(std::lround(fontSize * s)), bold).x;
+    if (wide > room && wide > 0) fontSize = std::max(12, static_cast<int>(static_cast<float>(fontSize) * room / wide));
+    paintLabel(e, key, text, fontSize, bold, color, 0, lo, hi, out);
+}
+
 }  // namespace
 
 std::vector<ControlsSheet::Section> ControlsSheet::sections(const InputBindings& b, bool ru) {
@@ -191,9 +203,9 @@ void ControlsSheet::paint(int width, int height, bool ru, UiDrawList& out) const
         yy -= rowH;
         for (const Row& r : secs[i].rows) {
             out.quads.push_back(rectQuad(e, {x, yy - rowH + 4}, {x + colW, yy - 2}, {1, 1, 1, 0.05f}, 8));
-            paintLabel(e, key++, r.label, 26, false, white, 0, {x + 12, yy - rowH}, {x + kKeysAt * colW, yy}, out);
-            paintLabel(e, key++, r.keys, 24, true, white, 0, {x + kKeysAt * colW, yy - rowH}, {x + kPadAt * colW, yy}, out);
-            paintLabel(e, key++, r.pad, 22, false, white, 0, {x + kPadAt * colW, yy - rowH}, {x + colW, yy}, out);
+            fitLabel(e, key++, r.label, 26, false, white, {x + 12, yy - rowH}, {x + kKeysAt * colW, yy}, out);
+            fitLabel(e, key++, r.keys, 24, true, white, {x + kKeysAt * colW, yy - rowH}, {x + kPadAt * colW, yy}, out);
+            fitLabel(e, key++, r.pad, 22, false, white, {x + kPadAt * colW, yy - rowH}, {x + colW, yy}, out);
             yy -= rowH;
         }
     }
