@@ -1,6 +1,6 @@
 #pragma once
 // The shipped city in-process with the window's input path in front of it: SDL key, mouse and
-// gamepad events go through SdlInputBackend into Input and through UiPointer to the canvases,
+// gamepad events go through SdlInputBackend into Input and through UiPointer and UiFocus to the canvases,
 // at the start of every frame, as the window loop does.
 #include <gtest/gtest.h>
 
@@ -19,6 +19,7 @@
 #include "platform/scene/scene.h"
 #include "platform/scene/scene_loader.h"
 #include "platform/ui/button.h"
+#include "platform/ui/ui_focus.h"
 #include "platform/ui/ui_pointer.h"
 #include "platform/vehicles/car_entry_sequence.h"
 #include "support/engine_services.h"
@@ -32,6 +33,7 @@ struct CityInput : ::testing::Test, EngineServices {
     std::unique_ptr<tv::Engine> engine;
     std::unique_ptr<tv::SdlInputBackend> backend;
     tv::UiPointer pointer;
+    tv::UiFocus focus;
     tv::Scene* scene = nullptr;
     std::vector<SDL_Event> pending;
 
@@ -59,6 +61,7 @@ struct CityInput : ::testing::Test, EngineServices {
             pending.clear();
             backend->apply(input);
             pointer.process(*scene, input, 1920, 1080);
+            focus.process(pointer.layout(), input);
         });
         run(0.5f);
     }

@@ -129,3 +129,20 @@ TEST_F(CityInput, SimpleModeGetsInAndOutWithFHeld) {
     EXPECT_FALSE(GameControl::driving);
     EXPECT_TRUE(sequence()->onFoot());
 }
+
+TEST_F(CityInput, MenuKeysReachTheGaragesButtonsAndLeaveIt) {
+    startCity();
+    tap(SDLK_DOWN);
+    EXPECT_EQ(focus.focusedObject(), 0u) << "no focus while the city's own controls show";
+    tap(SDLK_g);
+    run(1);
+    ASSERT_FALSE(object("UI_game")->activeSelf()) << "G opened the garage";
+    tv::GameObject* back = object("GarageCanvas/ui_mainpanel/button_back_to_game");
+    for (int i = 0; i < 6 && focus.focusedObject() != back->id(); ++i) tap(SDLK_DOWN);
+    ASSERT_EQ(focus.focusedObject(), back->id()) << "Down walks the focus to the way out";
+    EXPECT_TRUE(back->getComponent<tv::Button>()->isFocused());
+    tap(SDLK_RETURN);
+    run(1);
+    EXPECT_TRUE(object("UI_game")->activeSelf()) << "Enter on it went back to the city";
+    EXPECT_EQ(focus.focusedObject(), 0u);
+}

@@ -33,6 +33,12 @@ InputBindings InputBindings::defaults() {
         {"Nitro", {"N"}, {"leftshoulder"}},
         {"Garage", {"G"}, {"dpup"}},
         {"FindCar", {"T"}, {"dpdown"}},
+        // Menus without keys of their own (the garage): move a focus and click it.
+        {"MenuUp", {"Up", "W"}, {"dpup", "lefty-"}},
+        {"MenuDown", {"Down", "S"}, {"dpdown", "lefty+"}},
+        {"MenuLeft", {"Left", "A"}, {"dpleft", "leftx-"}},
+        {"MenuRight", {"Right", "D"}, {"dpright", "leftx+"}},
+        {"MenuPress", {"Return", "Space"}, {"a"}},
     };
     for (const Entry& e : entries) {
         b.keys[e.name] = e.keys;

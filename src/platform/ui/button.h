@@ -34,12 +34,17 @@ public:
     bool isPressed() const { return !holders_.empty(); }
     bool heldBy(int holder) const;
 
+    /// Chosen by the menu keys (drawn with a ring); set each frame by the window's focus.
+    bool isFocused() const { return focused_; }
+    void setFocused(bool on) { focused_ = on; }
+
     void update() override;
     void onDisable() override;
     static void describe(ComponentSchema<Button>& s);
 
 private:
     std::vector<int> holders_;
+    bool focused_ = false;
 };
 
 }  // namespace tv

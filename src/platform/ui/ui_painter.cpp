@@ -77,6 +77,11 @@ void paintImage(const UiElement& e, const Image& img, const Button* button, UiDr
     const float fill = std::clamp(img.fillAmount, 0.0f, 1.0f);
     if (fill <= 0) return;
     hi.x = lo.x + (hi.x - lo.x) * fill;
+    // The menu keys' choice: a ring around the button.
+    if (button && button->isFocused()) {
+        const Vec2 ring(8);
+        out.quads.push_back(rectQuad(e, lo - ring, hi + ring, {1, 0.85f, 0.3f, 1}, img.cornerRadius + 8));
+    }
     UiQuad q = rectQuad(e, lo, hi, c, img.icon.empty() ? img.cornerRadius : 0);
     q.uvMax.x = fill;
     if (!img.icon.empty()) {

@@ -16,8 +16,11 @@ namespace {
 struct RowDef {
     const char* en;
     const char* ru;
-    const char* gameKey;  // nullptr: the walking axes
+    const char* gameKey;  // kWalk, kMenu: the four ways of walking or of the menus
 };
+
+constexpr const char* kWalk = "";
+constexpr const char* kMenu = "*";
 
 struct SectionDef {
     const char* en;
@@ -28,7 +31,7 @@ struct SectionDef {
 const std::vector<SectionDef>& sheetDefs() {
     static const std::vector<SectionDef> defs = {
         {"On foot", "Пешком",
-         {{"Walk", "Идти", nullptr},
+         {{"Walk", "Идти", kWalk},
           {"Jump", "Прыжок", "Jump"},
           {"Get in", "Сесть в машину", "GetIn"},
           {"Boot, bonnet, doors", "Багажник, капот, двери", "Open"},
@@ -50,7 +53,9 @@ const std::vector<SectionDef>& sheetDefs() {
           {"This sheet", "Этот лист", "F1"},
           {"Frame time", "Время кадра", "F3"},
           {"Fullscreen", "Полный экран", "F11"},
-          {"Screenshot", "Снимок экрана", "F12"}}},
+          {"Screenshot", "Снимок экрана", "F12"},
+          {"Garage menus: move", "Меню гаража: выбор", kMenu},
+          {"Garage menus: press", "Меню гаража: нажать", "MenuPress"}}},
     };
     return defs;
 }
@@ -111,30 +116,43 @@ std::vector<std::string> mapped(const std::vector<std::string>& in, F f) {
     return out;
 }
 
-ControlsSheet::Row walkRow(const InputBindings& b, const RowDef& d, bool ru) {
-    ControlsSheet::Row r;
-    r.label = ru ? d.ru : d.en;
-    const auto h = b.axes.find("Horizontal");
-    const auto v = b.axes.find("Vertical");
-    if (h == b.axes.end() || v == b.axes.end()) return r;
-    // One group per set of keys: "WASD", "↑←↓→".
+// Four ways (up, left, down, right) as groups of keys, one group per set: "WASD / ↑←↓→".
+std::string fourWays(const std::vector<std::string>* ways[4], bool ru) {
     std::vector<std::string> groups;
-    const size_t n = std::max({v->second.positive.size(), h->second.negative.size(), v->second.negative.size(),
-                               h->second.positive.size()});
+    size_t n = 0;
+    for (int w = 0; w < 4; ++w) n = std::max(n, ways[w]->size());
     for (size_t i = 0; i < n; ++i) {
         std::string g;
-        for (const auto* list : {&v->second.positive, &h->second.negative, &v->second.negative, &h->second.positive}) {
-            if (i >= list->size()) continue;
-            g += keyName((*list)[i], ru);
+        for (int w = 0; w < 4; ++w) {
+            if (i < ways[w]->size()) g += keyName((*ways[w])[i], ru);
         }
         groups.push_back(g);
     }
-    // Letters before arrows, as players name them ("WASD / ↑←↓→").
+    // Letters before arrows, as players name them.
     const auto letters = [](const std::string& g) { return !g.empty() && static_cast<unsigned char>(g[0]) < 0x80; };
     std::stable_sort(groups.begin(), groups.end(),
                      [&](const std::string& a, const std::string& b) { return letters(a) && !letters(b); });
-    r.keys = joined(groups);
-    if (!v->second.controllerAxis.empty() || !h->second.controllerAxis.empty()) r.pad = ru ? "левый стик" : "left stick";
+    return joined(groups);
+}
+
+// The walking axes, or the four menu keys; empty when neither.
+ControlsSheet::Row waysRow(const InputBindings& b, const char* label, bool walk, bool ru) {
+    ControlsSheet::Row r{label, "", ""};
+    if (walk) {
+        const auto h = b.axes.find("Horizontal");
+        const auto v = b.axes.find("Vertical");
+        if (h == b.axes.end() || v == b.axes.end()) return r;
+        const std::vector<std::string>* ways[4] = {&v->second.positive, &h->second.negative, &v->second.negative,
+                                                   &h->second.positive};
+        r.keys = fourWays(ways, ru);
+        if (!v->second.controllerAxis.empty() || !h->second.controllerAxis.empty()) r.pad = ru ? "левый стик" : "left stick";
+        return r;
+    }
+    const std::vector<std::string> keys[4] = {b.keysOf("MenuUp"), b.keysOf("MenuLeft"), b.keysOf("MenuDown"),
+                                              b.keysOf("MenuRight")};
+    const std::vector<std::string>* ways[4] = {&keys[0], &keys[1], &keys[2], &keys[3]};
+    r.keys = fourWays(ways, ru);
+    if (!b.buttonsOf("MenuUp").empty()) r.pad = ru ? "D-pad, стик" : "D-pad, stick";
     return r;
 }
 
@@ -155,8 +173,8 @@ std::vector<ControlsSheet::Section> ControlsSheet::sections(const InputBindings&
     for (const SectionDef& s : sheetDefs()) {
         Section sec{ru ? s.ru : s.en, {}};
         for (const RowDef& d : s.rows) {
-            if (!d.gameKey) {
-                sec.rows.push_back(walkRow(b, d, ru));
+            if (d.gameKey == kWalk || d.gameKey == kMenu) {
+                sec.rows.push_back(waysRow(b, ru ? d.ru : d.en, d.gameKey == kWalk, ru));
                 continue;
             }
             Row r{ru ? d.ru : d.en, joined(mapped(b.keysOf(d.gameKey), [&](const std::string& k) { return keyName(k, ru); })),

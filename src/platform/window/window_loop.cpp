@@ -245,6 +245,8 @@ void WindowLoop::frameStart() {
         else SDL_StopTextInput();
     }
     if (options_.onFrameStart) options_.onFrameStart();
+    // After the script, so that its keys move the focus too.
+    if (!pause_.open()) focus_.process(pointer_->layout(), engine_.input());
     handleWindowKeys();
 }
 

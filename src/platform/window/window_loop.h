@@ -11,6 +11,7 @@
 #include "platform/window/frame_time_overlay.h"
 #include "platform/window/pause_menu.h"
 #include "platform/window/window_options.h"
+#include "platform/ui/ui_focus.h"
 #include "platform/window/window_service.h"
 
 namespace tv {
@@ -54,6 +55,7 @@ private:
     RenderSystem* render_ = nullptr;
     std::unique_ptr<SdlInputBackend> input_;
     std::unique_ptr<UiPointer> pointer_;
+    UiFocus focus_;
     PauseMenu pause_;
     ControlsSheet sheet_;
     bool sheetOverMenu_ = false;  // the sheet was opened from the pause menu and goes back to it
