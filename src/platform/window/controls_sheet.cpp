@@ -21,6 +21,7 @@ struct RowDef {
 
 constexpr const char* kWalk = "";
 constexpr const char* kMenu = "*";
+constexpr const char* kLook = "~";  // the mouse and the right stick, not bindings
 
 struct SectionDef {
     const char* en;
@@ -54,8 +55,10 @@ const std::vector<SectionDef>& sheetDefs() {
           {"Frame time", "Время кадра", "F3"},
           {"Fullscreen", "Полный экран", "F11"},
           {"Screenshot", "Снимок экрана", "F12"},
-          {"Garage menus: move", "Меню гаража: выбор", kMenu},
-          {"Garage menus: press", "Меню гаража: нажать", "MenuPress"}}},
+          {"Look around", "Осмотреться", kLook}}},
+        {"Garage screens", "Экраны гаража",
+         {{"Choose a button", "Выбрать кнопку", kMenu},
+          {"Press it", "Нажать её", "MenuPress"}}},
     };
     return defs;
 }
@@ -173,6 +176,10 @@ std::vector<ControlsSheet::Section> ControlsSheet::sections(const InputBindings&
     for (const SectionDef& s : sheetDefs()) {
         Section sec{ru ? s.ru : s.en, {}};
         for (const RowDef& d : s.rows) {
+            if (d.gameKey == kLook) {
+                sec.rows.push_back({ru ? d.ru : d.en, ru ? "мышь: тянуть" : "mouse: drag", ru ? "правый стик" : "right stick"});
+                continue;
+            }
             if (d.gameKey == kWalk || d.gameKey == kMenu) {
                 sec.rows.push_back(waysRow(b, ru ? d.ru : d.en, d.gameKey == kWalk, ru));
                 continue;
@@ -203,7 +210,6 @@ void ControlsSheet::paint(int width, int height, bool ru, UiDrawList& out) const
     paintLabel(e, key++, t.controlsTitle, 56, true, white, 1, {lo.x, hi.y - 100}, {hi.x, hi.y - 20}, out);
     paintLabel(e, key++, t.closeHint, 26, false, dim, 1, {lo.x, lo.y + 10}, {hi.x, lo.y + 60}, out);
 
-    // Two columns: on foot and the game's keys on the left, driving on the right.
     const std::vector<Section> secs = sections(bindings_, ru);
     const float colW = (panelW - 90) / 2, rowH = 50;
     // Where the keyboard and the gamepad columns start, as shares of a column.
@@ -211,7 +217,8 @@ void ControlsSheet::paint(int width, int height, bool ru, UiDrawList& out) const
     const float top = hi.y - 120;
     float y[2] = {top, top};
     for (size_t i = 0; i < secs.size(); ++i) {
-        const int col = i == 1 ? 1 : 0;
+        // On foot and the game on the left, driving and the garage on the right.
+        const int col = i % 2;
         const float x = lo.x + 30 + static_cast<float>(col) * (colW + 30);
         float& yy = y[col];
         if (yy < top) yy -= 18;
