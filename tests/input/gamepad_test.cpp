@@ -3,39 +3,27 @@
 #include <glm/glm.hpp>
 
 #include "input/city_input.h"
+#include "support/virtual_pad.h"
 
 using tv::GameControl;
 
 namespace {
 
-struct VirtualPad : tvtest::CityInput {
-    SDL_Joystick* pad = nullptr;
-    int index = -1;
+struct GamepadCity : tvtest::CityInput {
+    std::unique_ptr<tvtest::VirtualPad> pad;
 
     void SetUp() override {
         CityInput::SetUp();
-        if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) GTEST_SKIP() << SDL_GetError();
-        SDL_VirtualJoystickDesc d{};
-        d.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-        d.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-        d.naxes = SDL_CONTROLLER_AXIS_MAX;
-        d.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-        d.name = "Test pad";
-        index = SDL_JoystickAttachVirtualEx(&d);
-        ASSERT_GE(index, 0) << SDL_GetError();
-        pad = SDL_JoystickOpen(index);
-        ASSERT_NE(pad, nullptr) << SDL_GetError();
+        // Before the city: the input backend opens the controllers already there.
+        pad = std::make_unique<tvtest::VirtualPad>();
+        if (!pad->ok()) GTEST_SKIP() << pad->error();
     }
     void TearDown() override {
         CityInput::TearDown();
-        if (pad) SDL_JoystickClose(pad);
-        if (index >= 0) SDL_JoystickDetachVirtual(index);
-        SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+        pad.reset();
     }
-    void axis(SDL_GameControllerAxis a, float v) {
-        SDL_JoystickSetVirtualAxis(pad, a, static_cast<Sint16>(v < 0 ? v * 32768 : v * 32767));
-    }
-    void button(SDL_GameControllerButton b, bool down) { SDL_JoystickSetVirtualButton(pad, b, down ? 1 : 0); }
+    void axis(SDL_GameControllerAxis a, float v) { pad->axis(a, v); }
+    void button(SDL_GameControllerButton b, bool down) { pad->button(b, down); }
     void press(SDL_GameControllerButton b) {
         button(b, true);
         run(0.1f);
@@ -48,7 +36,7 @@ float moved(const tv::Vec3& a, const tv::Vec3& b) { return glm::length(tv::Vec3(
 
 }  // namespace
 
-TEST_F(VirtualPad, StickWalksYGetsInTriggersDriveAndTheStickSteers) {
+TEST_F(GamepadCity, StickWalksYGetsInTriggersDriveAndTheStickSteers) {
     startCity();
     const tv::Vec3 start = player()->position();
     axis(SDL_CONTROLLER_AXIS_LEFTY, -1);  // stick pushed forward
