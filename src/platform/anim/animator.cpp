@@ -5,6 +5,7 @@
 
 #include "platform/anim/people_library.h"
 #include "platform/base/log.h"
+#include "platform/scene/component_schema.h"
 #include "platform/scene/scene.h"
 
 namespace tv {

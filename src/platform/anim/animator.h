@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/anim/anim_data.h"
-#include "platform/scene/component_registry.h"
+#include "platform/scene/component_decl.h"
 
 namespace tv {
 

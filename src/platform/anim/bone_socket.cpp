@@ -2,6 +2,7 @@
 
 #include "platform/anim/animator.h"
 #include "platform/base/log.h"
+#include "platform/scene/component_schema.h"
 #include "platform/scene/scene.h"
 
 namespace tv {

@@ -3,7 +3,7 @@
 // is each frame, so a bottle stays in the hand and a phone at the ear.
 #include <string>
 
-#include "platform/scene/component_registry.h"
+#include "platform/scene/component_decl.h"
 
 namespace tv {
 

@@ -3,6 +3,7 @@
 #include "platform/anim/animator.h"
 #include "platform/anim/people_library.h"
 #include "platform/base/log.h"
+#include "platform/scene/component_schema.h"
 #include "platform/scene/scene.h"
 #include "platform/store/save_store.h"
 
