@@ -9,6 +9,7 @@
 #include "platform/anim/animator.h"
 #include "platform/anim/bone_socket.h"
 #include "platform/anim/people_library.h"
+#include "platform/render/skinned_mesh_renderer.h"
 #include "support/test_support.h"
 
 namespace {
@@ -240,4 +241,21 @@ TEST_F(CarriedObject, FollowsItsBoneThroughAClip) {
     }
     EXPECT_EQ(anim->state, "drink");
     EXPECT_GT(travelled, 0.3f) << "the hand did not lift the bottle";
+}
+
+TEST_F(CarriedObject, UnknownControllerOrBodyIsReportedAndThePersonStaysStill) {
+    tv::GameObject* person = scene->createObject("Stranger");
+    auto* anim = person->addComponent<tv::Animator>();
+    anim->controller = "no_such_controller";
+    auto* body = person->addComponent<tv::SkinnedMeshRenderer>();
+    body->body = "no_such_body";
+    for (int i = 0; i < 3; ++i) frame();
+    EXPECT_FALSE(anim->animated());
+    EXPECT_EQ(body->description(), nullptr);
+    std::string errors;
+    for (const tv::LogLine& l : log.lines())
+        if (l.level == tv::LogLevel::Error) errors += l.text + "\n";
+    EXPECT_NE(errors.find("'no_such_controller'"), std::string::npos) << errors;
+    EXPECT_NE(errors.find("'no_such_body'"), std::string::npos) << errors;
+    EXPECT_NE(errors.find("Stranger"), std::string::npos) << errors;
 }

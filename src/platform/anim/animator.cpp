@@ -193,7 +193,9 @@ void Animator::updateModel() {
 }
 
 void Animator::describe(ComponentSchema<Animator>& s) {
-    s.field("controller", &Animator::controller).field("speed", &Animator::speed).field("state", &Animator::state).field("clip", &Animator::clip)
+    s.field("controller", &Animator::controller)
+        .field("speed", &Animator::speed).atLeast(0)
+        .field("state", &Animator::state).field("clip", &Animator::clip)
         .field("startBools", &Animator::startBools);
 }
 

@@ -37,7 +37,7 @@ void SkinnedMeshRenderer::describe(ComponentSchema<SkinnedMeshRenderer>& s) {
     s.field("body", &SkinnedMeshRenderer::body)
         .field("choiceKey", &SkinnedMeshRenderer::choiceKey)
         .field("choiceBodies", &SkinnedMeshRenderer::choiceBodies)
-        .field("layer", &SkinnedMeshRenderer::layer)
+        .field("layer", &SkinnedMeshRenderer::layer).range(0, 31)
         .field("castShadows", &SkinnedMeshRenderer::castShadows);
 }
 
