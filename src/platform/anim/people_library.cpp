@@ -70,42 +70,33 @@ void PeopleLibrary::load(const std::filesystem::path& folder) {
             return;
         }
     }
-    for (const auto& file : jsonFiles(folder / "clips")) {
+    // Each file of a folder read and checked by `use`, which returns what is wrong or "".
+    const auto eachFile = [&](const char* sub, const auto& use) {
+        for (const auto& file : jsonFiles(folder / sub)) {
+            std::string e;
+            if (!readJson(file, j, e) || !(e = use(file)).empty()) fault(file, e);
+        }
+    };
+    eachFile("clips", [&](const std::filesystem::path&) {
         AnimationClip clip;
-        std::string e;
-        if (!readJson(file, j, e)) {
-            fault(file, e);
-        } else if (e = loadClip(j, rig_, clip); !e.empty()) {
-            fault(file, e);
-        } else if (this->clip(clip.name)) {
-            fault(file, "a clip '" + clip.name + "' is already loaded");
-        } else {
-            clips_.push_back(std::move(clip));
-        }
-    }
-    for (const auto& file : jsonFiles(folder / "controllers")) {
+        if (std::string e = loadClip(j, rig_, clip); !e.empty()) return e;
+        if (this->clip(clip.name)) return "a clip '" + clip.name + "' is already loaded";
+        clips_.push_back(std::move(clip));
+        return std::string();
+    });
+    eachFile("controllers", [&](const std::filesystem::path& file) {
         AnimatorController c;
-        std::string e;
-        if (!readJson(file, j, e)) {
-            fault(file, e);
-        } else if (e = loadController(j, clips_, c); !e.empty()) {
-            fault(file, e);
-        } else {
-            c.name = file.stem().string();
-            controllers_[c.name] = std::move(c);
-        }
-    }
-    for (const auto& file : jsonFiles(folder / "bodies")) {
+        if (std::string e = loadController(j, clips_, c); !e.empty()) return e;
+        c.name = file.stem().string();
+        controllers_[c.name] = std::move(c);
+        return std::string();
+    });
+    eachFile("bodies", [&](const std::filesystem::path&) {
         BodyDescription b;
-        std::string e;
-        if (!readJson(file, j, e)) {
-            fault(file, e);
-        } else if (e = loadBody(j, b); !e.empty()) {
-            fault(file, e);
-        } else {
-            bodies_[b.name] = std::move(b);
-        }
-    }
+        if (std::string e = loadBody(j, b); !e.empty()) return e;
+        bodies_[b.name] = std::move(b);
+        return std::string();
+    });
 }
 
 const AnimationClip* PeopleLibrary::clip(std::string_view name) const {
