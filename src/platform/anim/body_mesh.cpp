@@ -238,8 +238,8 @@ void buildTrunk(Builder& B, const BodyDescription& d) {
         const Vec3 knee = B.joint("shin_l");
         const float hem = knee.y + 0.06f;
         B.tube({{h + Vec3(0, 0.02f, 0), 0.17f * hp, 0.11f, only(hips)},
-                {Vec3(h.x, glm::mix(h.y, hem, 0.5f), h.z), 0.2f * hp, 0.14f, only(hips)},
-                {Vec3(h.x, hem, h.z + 0.01f), 0.23f * hp, 0.16f, only(hips)}},
+                {Vec3(h.x, glm::mix(h.y, hem, 0.5f), h.z + 0.015f), 0.2f * hp, 0.155f, only(hips)},
+                {Vec3(h.x, hem, h.z + 0.035f), 0.23f * hp, 0.195f, only(hips)}},
                {slot}, false, false, 12);
     }
 }
