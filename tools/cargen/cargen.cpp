@@ -181,25 +181,26 @@ void sedanBody(Built& b) {
     b.add("sedan_steering", wheel);
 
     // Roof and pillars, and the body-coloured panels between the door glass and the pillars.
-    Mesh roof;
+    Mesh roof, pillars;
     roof.prism({{-kGreenTopX - 0.01f, kRoof - 0.035f, kRoofFrontZ + 0.02f},
                 {kGreenTopX + 0.01f, kRoof - 0.035f, kRoofFrontZ + 0.02f},
                 {kGreenTopX + 0.01f, kRoof - 0.035f, kRoofBackZ - 0.02f},
                 {-kGreenTopX - 0.01f, kRoof - 0.035f, kRoofBackZ - 0.02f}},
                {0, 0.035f, 0});
     for (float s : {-1.0f, 1.0f}) {
-        roof.beam({s * kGreenBottomX, kBelt, kScreenBaseZ}, {s * kGreenTopX, kRoof - 0.02f, kRoofFrontZ}, 0.07f, 0.05f);
-        roof.beam({s * kGreenBottomX, kBelt, kRearBaseZ}, {s * kGreenTopX, kRoof - 0.02f, kRoofBackZ}, 0.07f, 0.05f);
-        roof.beam({s * greenX(kBelt), kBelt, -0.28f}, {s * greenX(kRoof), kRoof - 0.02f, -0.28f}, 0.10f, 0.04f,
+        pillars.beam({s * kGreenBottomX, kBelt, kScreenBaseZ}, {s * kGreenTopX, kRoof - 0.02f, kRoofFrontZ}, 0.07f, 0.05f);
+        pillars.beam({s * kGreenBottomX, kBelt, kRearBaseZ}, {s * kGreenTopX, kRoof - 0.02f, kRoofBackZ}, 0.07f, 0.05f);
+        pillars.beam({s * greenX(kBelt), kBelt, -0.28f}, {s * greenX(kRoof), kRoof - 0.02f, -0.28f}, 0.10f, 0.04f,
                   {s, 0, 0});
         auto fill = [&](P2 a, P2 bq, P2 c, P2 d) {
             auto at = [&](P2 p) { return V3{s * (greenX(p.y) + 0.004f), p.y, p.z}; };
-            roof.pane(at(a), at(bq), at(c), at(d));
+            pillars.pane(at(a), at(bq), at(c), at(d));
         };
         fill({kScreenBaseZ, kBelt}, {0.74f, kBelt}, {0.24f, kRoof - 0.02f}, {kRoofFrontZ, kRoof - 0.02f});
         fill({kRearBaseZ, kBelt}, {-1.12f, kBelt}, {-0.78f, kRoof - 0.02f}, {kRoofBackZ, kRoof - 0.02f});
     }
     b.add("sedan_roof", roof);
+    b.add("sedan_pillars", pillars);
 
     Mesh glass;
     glass.pane({-kGreenBottomX + 0.02f, kBelt + 0.01f, kScreenBaseZ - 0.01f}, {kGreenBottomX - 0.02f, kBelt + 0.01f, kScreenBaseZ - 0.01f},
@@ -335,12 +336,18 @@ Mesh tyre() {
     return t;
 }
 
-Mesh rim(const RimStyle& s) {
+Mesh hub(const RimStyle& s) {
     Mesh r;
-    r.latheX({{0.06f, 0}, {0.06f, 0.222f}, {0.104f, 0.222f}, {0.104f, 0.196f}, {s.faceX, 0.19f}, {s.faceX, 0}}, 18);
     r.latheX({{s.faceX - 0.004f, 0}, {s.faceX - 0.004f, s.hubRadius}, {0.100f, s.hubRadius * 0.9f},
               {0.108f, s.hubRadius * 0.45f}, {0.110f, 0}},
              12);
+    return r;
+}
+
+Mesh rim(const RimStyle& s, bool withHub) {
+    Mesh r;
+    r.latheX({{0.06f, 0}, {0.06f, 0.222f}, {0.104f, 0.222f}, {0.104f, 0.196f}, {s.faceX, 0.19f}, {s.faceX, 0}}, 18);
+    if (withHub) r.append(hub(s));
     auto spokes = [&](float twistDeg) {
         for (int i = 0; i < s.spokes; ++i) {
             const float a = 2 * kPi * float(i) / float(s.spokes), b = a + rad(twistDeg);
@@ -356,7 +363,9 @@ Mesh rim(const RimStyle& s) {
 
 void wheelsAndSpoilers(Built& b) {
     b.add("car_tyre", tyre());
-    for (int i = 0; i < 6; ++i) b.add("car_rim_" + std::to_string(i + 1), rim(kRims[i]));
+    // The steel wheel's big hubcap is chrome, a mesh of its own; the other sets' hubs are the rim's colour.
+    b.add("car_hubcap", hub(kRims[0]));
+    for (int i = 0; i < 6; ++i) b.add("car_rim_" + std::to_string(i + 1), rim(kRims[i], i != 0));
 
     // On the boot lid, so they lift with it.
     Mesh lip, wing, big;
@@ -456,8 +465,8 @@ json renderer(const std::string& object, const std::string& mesh, const std::str
 
 // The sedan's own materials; paint and glass are the tuning's shared "car_body" and "car_glass".
 json materials() {
-    return json::array({material("car_trim", "#1c1d20ff"), material("car_interior", "#3a302aff"),
-                        material("car_seat", "#6b4a36ff"), material("car_chrome", "#c9ced4ff"),
+    return json::array({material("car_trim", "#1c1d20ff"), material("car_interior", "#4a3e36ff"),
+                        material("car_seat", "#9a6e4cff"), material("car_chrome", "#c9ced4ff"),
                         material("car_plate", "#e9e7dcff"), material("car_headlight", "#fff3c8ff", true),
                         material("car_tail_light", "#6e1410ff"), material("car_reverse_light", "#b9b9b4ff"),
                         material("car_brake_lit", "#ff2a1aff", true), material("car_reverse_lit", "#fffdf2ff", true),
@@ -470,6 +479,7 @@ json materials() {
 json bodyParts() {
     return json::array({renderer("body_paint", "sedan_body", "car_body"),
                         renderer("body_cabin", "sedan_roof", "car_body"),
+                        renderer("pillars", "sedan_pillars", "car_body"),
                         renderer("body_trim", "sedan_trim", "car_trim"),
                         renderer("interior", "sedan_interior", "car_interior"),
                         renderer("seats", "sedan_seats", "car_seat"),
