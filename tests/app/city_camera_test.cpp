@@ -85,10 +85,12 @@ float roofUnderside(const json& cabin) {
     for (const auto& c : cabin["components"])
         if (c["type"] == "MeshRenderer") mesh = c["fields"].value("mesh", "");
     const json meshes = json::parse(tvtest::readFile(std::filesystem::path(TORVIK_ASSETS) / "scenes/city/car_meshes.json"));
-    for (const auto& c : meshes["objects"][0]["components"]) {
-        if (c["type"] != "MeshShape" || c["fields"]["meshName"] != mesh) continue;
+    for (const auto& o : meshes["objects"][0]["children"]) {
+        const auto& c = o["components"][0];
+        if (c["type"] != "PackedMesh" || c["fields"]["meshName"] != mesh) continue;
+        const json& v = c["fields"]["data"]["v"];
         float under = 1e9f;
-        for (const auto& v : c["fields"]["vertices"]) under = std::min(under, v[1].get<float>());
+        for (size_t i = 1; i < v.size(); i += 3) under = std::min(under, v[i].get<float>());
         return under;
     }
     ADD_FAILURE() << "no mesh '" << mesh << "' for the cabin";

@@ -4,11 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <set>
 
 #include "app/torvik_run.h"
 #include "platform/base/math.h"
-#include "platform/render/mesh_data.h"
+#include "platform/render/packed_mesh.h"
 
 using nlohmann::json;
 
@@ -159,15 +160,12 @@ TEST_F(CityCar, TheCarsMeshesAreWhatTheGeneratorWritesAndAllHold) {
     // Every described mesh is sound data, and every renderer of the car, the garage and the
     // traffic templates names a mesh that exists.
     std::set<std::string> known = {"box", "cylinder", "sphere", "capsule", "plane"};
-    for (const json& c : meshes["objects"][0]["components"]) {
-        if (c["type"] != "MeshShape") continue;
+    for (const json& o : meshes["objects"][0]["children"]) {
+        const json& c = o["components"][0];
+        if (c["type"] != "PackedMesh") continue;
         const json& f = c["fields"];
-        std::vector<tv::Vec3> v;
-        for (const json& p : f["vertices"]) v.push_back({p[0].get<float>(), p[1].get<float>(), p[2].get<float>()});
-        std::string error;
-        const tv::MeshData m = tv::makeMeshFromData(v, f["triangles"].get<std::vector<int>>(), &error);
-        EXPECT_EQ(error, "") << f["meshName"];
-        EXPECT_GT(m.triangleCount(), 0u) << f["meshName"];
+        EXPECT_EQ(tv::checkPackedMesh(f["data"]), "") << f["meshName"];
+        EXPECT_GT(f["data"]["t"].size(), 0u) << f["meshName"];
         known.insert(f["meshName"].get<std::string>());
     }
     std::vector<std::pair<std::string, std::string>> used;
@@ -178,28 +176,37 @@ TEST_F(CityCar, TheCarsMeshesAreWhatTheGeneratorWritesAndAllHold) {
     EXPECT_EQ(meshes["templates"].size(), 3u) << "three traffic body shapes";
 }
 
-TEST_F(CityCar, ABrokenCarMeshIsRefusedWithItsNameAndTheCityStillRuns) {
-    // The shipped city with one car mesh spoiled: the loader names it, and the game goes on.
-    std::filesystem::copy(std::filesystem::path(TORVIK_ASSETS), dir / "assets", std::filesystem::copy_options::recursive);
-    const std::filesystem::path meshesFile = dir / "assets/scenes/city/car_meshes.json";
-    json meshes = json::parse(tvtest::readFile(meshesFile));
-    for (json& c : meshes["objects"][0]["components"]) {
-        if (c["type"] == "MeshShape" && c["fields"]["meshName"] == "sedan_body") c["fields"]["triangles"][4] = 999999;
+TEST_F(CityCar, ABrokenCarMeshRefusesTheCityWithTheMeshNamed) {
+    // The shipped city with one car mesh spoiled at a time: the scene loader refuses the file
+    // before anything is built and says which mesh and what is wrong.
+    std::filesystem::copy(kCity.parent_path(), dir / "scenes", std::filesystem::copy_options::recursive);
+    const std::filesystem::path meshesFile = dir / "scenes/city/car_meshes.json";
+    const std::string original = tvtest::readFile(meshesFile);
+    struct Case {
+        const char* what;
+        std::function<void(json&)> spoil;
+        std::string said;
+    };
+    const Case cases[] = {
+        {"index out of range", [](json& d) { d["t"][4] = 999999; }, "triangle 1 uses vertex 999999 of"},
+        {"half a corner", [](json& d) { d["v"].erase(d["v"].size() - 1); }, "v: expected whole x, y, z triples"},
+        {"a word for a number", [](json& d) { d["v"][7] = "seven"; }, "v: element 7 is not a coordinate"},
+        {"no triangles", [](json& d) { d.erase("t"); }, "t: expected a list"},
+    };
+    for (const Case& c : cases) {
+        json meshes = json::parse(original);
+        for (json& o : meshes["objects"][0]["children"])
+            if (o["name"] == "sedan_body") c.spoil(o["components"][0]["fields"]["data"]);
+        tvtest::writeFile(meshesFile, meshes.dump());
+        const tvtest::ProcessResult r = run({"--headless", "--scene", path("scenes/city.json"), "--save", path("save.db")});
+        EXPECT_EQ(r.exitCode, 2) << c.what << ": " << r.err;
+        EXPECT_NE(r.err.find("car_meshes.json"), std::string::npos) << c.what << ": " << r.err;
+        EXPECT_NE(r.err.find("object 'CarMeshes/sedan_body', field 'PackedMesh.data'"), std::string::npos) << c.what << ": " << r.err;
+        EXPECT_NE(r.err.find(c.said), std::string::npos) << c.what << ": " << r.err;
     }
-    tvtest::writeFile(meshesFile, meshes.dump());
-    env["TORVIK_ASSETS"] = (dir / "assets").string();
-    const tvtest::ProcessResult r = playCity("at 1 dump " + path("broken.json") + "\nat 1.1 quit\n");
-    ASSERT_EQ(r.exitCode, 0) << r.err;
-    const json d = dump("broken.json");
-    bool named = false;
-    for (const json& line : d["log"]) {
-        const std::string text = line["text"];
-        if (line["level"] == "error" && text.find("sedan_body") != std::string::npos &&
-            text.find("uses vertex 999999") != std::string::npos)
-            named = true;
-    }
-    EXPECT_TRUE(named) << "no error names the broken mesh";
-    EXPECT_TRUE(tvtest::dumpedObject(d, "PlayerCar/Body/body_paint")) << "the rest of the car is built";
+    // Sound again, it loads.
+    tvtest::writeFile(meshesFile, original);
+    EXPECT_EQ(run({"--headless", "--scene", path("scenes/city.json"), "--seconds", "0", "--save", path("save.db")}).exitCode, 0);
 }
 
 }  // namespace

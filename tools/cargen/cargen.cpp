@@ -1,6 +1,6 @@
 // Writes the look of the cars: the sedan's meshes (body, glass, interior, lamps, the hinged
 // bonnet, boot and doors, six wheel sets, three spoilers) and two more traffic body shapes, as
-// MeshShape data in a scene fragment, and puts the sedan's visual parts into the car fragment
+// packed mesh data (PackedMesh) in a scene fragment, and puts the sedan's visual parts into the car fragment
 // (its colliders, triggers, seat and camera points stay as they are written there).
 //
 //     cargen CAR.json MESHES.json
@@ -442,10 +442,11 @@ const Style kTraffic[] = {
 
 json rounded(float v) { return std::round(v * 1000.0f) / 1000.0f; }
 
-json meshShape(const std::string& name, const Mesh& m) {
-    json verts = json::array();
-    for (const V3& v : m.vertices()) verts.push_back({rounded(v.x), rounded(v.y), rounded(v.z)});
-    return {{"type", "MeshShape"}, {"fields", {{"meshName", name}, {"vertices", verts}, {"triangles", m.triangles()}}}};
+json packedMesh(const std::string& name, const Mesh& m) {
+    json v = json::array();
+    for (const V3& p : m.vertices())
+        for (float c : {p.x, p.y, p.z}) v.push_back(rounded(c));
+    return {{"type", "PackedMesh"}, {"fields", {{"meshName", name}, {"data", {{"v", v}, {"t", m.triangles()}}}}}};
 }
 
 json material(const std::string& name, const std::string& color, bool unlit = false) {
@@ -607,16 +608,17 @@ int main(int argc, char** argv) {
         std::cerr << "cargen: " << e.what() << "\n";
         return 1;
     }
-    json shapes = materials();
+    // One object per mesh, named after it, so a fault in the data names the mesh.
+    json shapes = json::array();
     size_t triangles = 0;
     for (const auto& [name, mesh] : b.meshes) {
-        shapes.push_back(meshShape(name, mesh));
+        shapes.push_back({{"name", name}, {"components", {packedMesh(name, mesh)}}});
         triangles += mesh.triangles().size() / 3;
     }
     json templates = json::array();
     for (const Style& s : kTraffic) templates.push_back(wheelTemplate(s));
     const json meshes = {{"scene", "car_meshes"},
-                         {"objects", {{{"name", "CarMeshes"}, {"components", shapes}}}},
+                         {"objects", {{{"name", "CarMeshes"}, {"components", materials()}, {"children", shapes}}}},
                          {"templates", templates}};
 
     json car;
