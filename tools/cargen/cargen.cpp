@@ -8,12 +8,10 @@
 // Car space: +Z forward, +Y up, +X the right-hand side of the data (the "FR" wheels); the road
 // is at y = -0.51, where the car's wheels rest.
 #include <algorithm>
-#include <cstdio>
 #include <map>
 #include <tuple>
 #include <fstream>
 #include <iostream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -71,7 +69,7 @@ std::vector<P2> arch(float zc, float radius, float bottom, int steps) {
 
 struct Outline {
     std::vector<P2> points;
-    size_t wellsBegin = 0, wellsEnd = 0;     // edges of the two arches
+    size_t wellsBegin = 0;                   // first point of the two arches
     size_t hoodEdge = 0, beltEdge = 0, bootEdge = 0;
 };
 
@@ -88,10 +86,7 @@ Outline sedanOutline(float front, float back, float hoodFrontY, float bootBackY,
         p.push_back(q);
     o.wellsBegin = p.size();
     for (P2 q : arch(-kWheelZ, kArch, kSill, 10)) p.push_back(q);
-    const size_t rearEnd = p.size() - 1;
     for (P2 q : arch(kWheelZ, kArch, kSill, 10)) p.push_back(q);
-    o.wellsEnd = p.size() - 1;
-    (void)rearEnd;
     return o;
 }
 
@@ -558,24 +553,22 @@ bool placeSedan(json& car) {
         std::cerr << "no PlayerCar object in the car fragment\n";
         return false;
     }
+    // The hinged parts: placed on their hinges, with their panels as children.
+    std::vector<std::pair<std::string, json>> parts = {
+        {"car_bonnet", json::array({renderer("lid", "sedan_bonnet", "car_body")})},
+        {"car_baggage", json::array({renderer("lid", "sedan_boot", "car_body")})}};
+    for (const char* door : {"FL", "FR", "BL", "BR"})
+        parts.push_back({std::string("car_") + door + "_door",
+                         json::array({renderer("panel", doorMesh(door, "panel"), "car_body"),
+                                      renderer("door_glass", doorMesh(door, "glass"), "car_glass"),
+                                      renderer("handle", doorMesh(door, "handle"), "car_chrome")})});
     json* body = childNamed(*playerCar, "Body");
     if (!body) {
         std::cerr << "PlayerCar has no Body\n";
         return false;
     }
     (*body)["children"] = bodyParts();
-    for (const char* lid : {"car_bonnet", "car_baggage"}) {
-        json* part = childNamed(*playerCar, lid);
-        if (!part) {
-            std::cerr << "PlayerCar has no " << lid << "\n";
-            return false;
-        }
-        const V3 p = pivotOf(lid);
-        (*part)["position"] = {p.x, p.y, p.z};
-        (*part)["children"] = {renderer("lid", lid == std::string("car_bonnet") ? "sedan_bonnet" : "sedan_boot", "car_body")};
-    }
-    for (const char* door : {"FL", "FR", "BL", "BR"}) {
-        const std::string name = std::string("car_") + door + "_door";
+    for (auto& [name, children] : parts) {
         json* part = childNamed(*playerCar, name);
         if (!part) {
             std::cerr << "PlayerCar has no " << name << "\n";
@@ -583,9 +576,7 @@ bool placeSedan(json& car) {
         }
         const V3 p = pivotOf(name);
         (*part)["position"] = {p.x, p.y, p.z};
-        (*part)["children"] = {renderer("panel", doorMesh(door, "panel"), "car_body"),
-                               renderer("door_glass", doorMesh(door, "glass"), "car_glass"),
-                               renderer("handle", doorMesh(door, "handle"), "car_chrome")};
+        (*part)["children"] = children;
     }
     return true;
 }
