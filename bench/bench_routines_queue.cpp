@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <coroutine>
+#include <memory>
 #include <vector>
 
 #include "platform/scene/scene.h"
@@ -110,11 +111,17 @@ void BM_BareCoroutineResume(benchmark::State& state) {
 }
 BENCHMARK(BM_BareCoroutineResume);
 
-// Starting one routine (it runs to its first wait) and stopping it, among N sleeping ones.
+// Starting one routine (it runs to its first wait) and stopping it, among N sleeping ones that
+// belong to N owners, as in a scene.
 void BM_StartStopAmong(benchmark::State& state) {
     RoutineScheduler routines;
-    for (int64_t i = 0; i < state.range(0); ++i) routines.start(nullptr, "sleep", sleeper());
-    for (auto _ : state) routines.stop(routines.start(nullptr, "one", sleeper()));
+    std::vector<std::unique_ptr<Component>> owners;
+    for (int64_t i = 0; i < state.range(0); ++i) {
+        owners.push_back(std::make_unique<Component>());
+        routines.start(owners.back().get(), "sleep", sleeper());
+    }
+    Component one;
+    for (auto _ : state) routines.stop(routines.start(&one, "one", sleeper()));
     state.counters["routines"] = static_cast<double>(state.range(0));
 }
 BENCHMARK(BM_StartStopAmong)->Arg(10)->Arg(1000)->Arg(100000);

@@ -56,14 +56,20 @@ struct Chain {
 void BM_WorldPositionDepth10(benchmark::State& state) {
     Chain chain(10);
     GameObject* leaf = chain.leaf();
-    for (auto _ : state) benchmark::DoNotOptimize(leaf->position());
+    for (auto _ : state) {
+        benchmark::ClobberMemory();  // read it again each time, as a caller elsewhere would
+        benchmark::DoNotOptimize(leaf->position());
+    }
 }
 BENCHMARK(BM_WorldPositionDepth10);
 
 void BM_WorldRotationDepth10(benchmark::State& state) {
     Chain chain(10);
     GameObject* leaf = chain.leaf();
-    for (auto _ : state) benchmark::DoNotOptimize(leaf->rotation());
+    for (auto _ : state) {
+        benchmark::ClobberMemory();
+        benchmark::DoNotOptimize(leaf->rotation());
+    }
 }
 BENCHMARK(BM_WorldRotationDepth10);
 
