@@ -106,9 +106,7 @@ bool RoutineScheduler::resume(Entry& e) {
 void RoutineScheduler::place(Entry& e, std::vector<Entry*>& polled) {
     const RoutineWake& w = e.handle.promise().wake;
     if (w.kind == RoutineWake::Kind::Seconds) {
-        e.at = std::isnan(w.at) ? std::numeric_limits<double>::infinity() : w.at;
-        e.frame = w.frame;
-        heapPush(&e);
+        heapPush({std::isnan(w.at) ? std::numeric_limits<double>::infinity() : w.at, e.id, w.frame, &e});
         return;
     }
     e.place = Place::Polled;
@@ -141,20 +139,18 @@ void RoutineScheduler::resumeDue(double now, uint64_t frame) {
     setClock(now, frame);
     inPass_ = true;
     // Timers that are over, minus those that suspended in this very frame.
-    dueTimers_.clear();
-    const double limit = now_ + 1e-7;
-    while (!timers_.empty() && timers_.front()->at <= limit) dueTimers_.push_back(heapPop());
+    takeDueTimers(now_ + 1e-7);
     size_t kept = 0;
-    for (Entry* e : dueTimers_) {
-        if (frame_ <= e->frame) {
-            heapPush(e);
+    for (const Timer& t : dueTimers_) {
+        if (frame_ <= t.frame) {
+            heapPush(t);
         } else {
-            e->place = Place::Due;
-            dueTimers_[kept++] = e;
+            t.entry->place = Place::Due;
+            dueTimers_[kept++] = t;
         }
     }
     dueTimers_.resize(kept);
-    const auto byStart = [](const Entry* a, const Entry* b) { return a->id < b->id; };
+    const auto byStart = [](const Timer& a, const Timer& b) { return a.id < b.id; };
     if (!std::is_sorted(dueTimers_.begin(), dueTimers_.end(), byStart)) {
         std::sort(dueTimers_.begin(), dueTimers_.end(), byStart);
     }
@@ -162,8 +158,8 @@ void RoutineScheduler::resumeDue(double now, uint64_t frame) {
     nextPolled_.clear();
     size_t i = 0, j = 0;
     while (i < polled_.size() || j < dueTimers_.size()) {
-        const bool fromTimers = i == polled_.size() || (j < dueTimers_.size() && dueTimers_[j]->id < polled_[i]->id);
-        Entry& e = fromTimers ? *dueTimers_[j++] : *polled_[i++];
+        const bool fromTimers = i == polled_.size() || (j < dueTimers_.size() && dueTimers_[j].id < polled_[i]->id);
+        Entry& e = fromTimers ? *dueTimers_[j++].entry : *polled_[i++];
         if (e.stopped) {
             e.place = Place::None;
             release(e);
@@ -197,7 +193,7 @@ void RoutineScheduler::markStopped(Entry& e, bool dropFromOwner) {
     if (e.running) return;  // its frame is still executing; it ends when it is back
     endHandle(e);
     if (e.place == Place::Timer) {
-        heapRemove(&e);
+        heapRemove(e.heapPos);
         e.place = Place::None;
     }
     // The pass drops those still in its lists.
@@ -259,58 +255,81 @@ size_t RoutineScheduler::countRunning(const Component* owner) const {
     return it == byOwner_.end() ? 0 : it->second.size();
 }
 
-void RoutineScheduler::heapPush(Entry* e) {
-    e->place = Place::Timer;
-    e->heapPos = timers_.size();
-    timers_.push_back(e);
-    siftUp(e->heapPos);
+void RoutineScheduler::heapPush(const Timer& t) {
+    t.entry->place = Place::Timer;
+    timers_.emplace_back();
+    size_t i = timers_.size() - 1;
+    while (i > 0) {
+        const size_t parent = (i - 1) / 2;
+        if (!earlier(t, timers_[parent])) break;
+        heapSet(i, timers_[parent]);
+        i = parent;
+    }
+    heapSet(i, t);
 }
 
-RoutineScheduler::Entry* RoutineScheduler::heapPop() {
-    Entry* top = timers_.front();
-    heapRemove(top);
+RoutineScheduler::Timer RoutineScheduler::heapPop() {
+    const Timer top = timers_.front();
+    heapRemove(0);
     return top;
 }
 
-void RoutineScheduler::heapRemove(Entry* e) {
-    const size_t i = e->heapPos;
-    Entry* last = timers_.back();
+void RoutineScheduler::heapRemove(size_t i) {
+    timers_[i].entry->place = Place::None;
+    const Timer last = timers_.back();
     timers_.pop_back();
-    e->place = Place::None;
-    if (last == e) return;
-    timers_[i] = last;
-    last->heapPos = i;
+    if (i == timers_.size()) return;
+    heapSet(i, last);
     siftUp(i);
-    siftDown(last->heapPos);
+    siftDown(last.entry->heapPos);
+}
+
+void RoutineScheduler::takeDueTimers(double limit) {
+    dueTimers_.clear();
+    // A few are popped one by one; when many are due at once, one pass over the queue and a
+    // rebuild of what is left is cheaper than popping each.
+    for (int popped = 0; !timers_.empty() && timers_.front().at <= limit; ++popped) {
+        if (popped == 32) {
+            size_t left = 0;
+            for (const Timer& t : timers_) {
+                if (t.at <= limit) {
+                    t.entry->place = Place::None;
+                    dueTimers_.push_back(t);
+                } else {
+                    heapSet(left++, t);
+                }
+            }
+            timers_.resize(left);
+            for (size_t k = left / 2; k-- > 0;) siftDown(k);
+            return;
+        }
+        dueTimers_.push_back(heapPop());
+    }
 }
 
 void RoutineScheduler::siftUp(size_t i) {
-    Entry* e = timers_[i];
+    const Timer t = timers_[i];
     while (i > 0) {
         const size_t parent = (i - 1) / 2;
-        if (!earlier(e, timers_[parent])) break;
-        timers_[i] = timers_[parent];
-        timers_[i]->heapPos = i;
+        if (!earlier(t, timers_[parent])) break;
+        heapSet(i, timers_[parent]);
         i = parent;
     }
-    timers_[i] = e;
-    e->heapPos = i;
+    heapSet(i, t);
 }
 
 void RoutineScheduler::siftDown(size_t i) {
-    Entry* e = timers_[i];
+    const Timer t = timers_[i];
     const size_t n = timers_.size();
     for (;;) {
         size_t child = 2 * i + 1;
         if (child >= n) break;
         if (child + 1 < n && earlier(timers_[child + 1], timers_[child])) ++child;
-        if (!earlier(timers_[child], e)) break;
-        timers_[i] = timers_[child];
-        timers_[i]->heapPos = i;
+        if (!earlier(timers_[child], t)) break;
+        heapSet(i, timers_[child]);
         i = child;
     }
-    timers_[i] = e;
-    e->heapPos = i;
+    heapSet(i, t);
 }
 
 }  // namespace tv

@@ -82,7 +82,14 @@ private:
 struct RoutineAwaiter {
     RoutineWake wake;
     bool await_ready() const noexcept { return false; }
-    void await_suspend(Routine::Handle h) noexcept { h.promise().wake = std::move(wake); }
+    void await_suspend(Routine::Handle h) noexcept {
+        // Most waits carry no condition or operation; leave those members alone then.
+        RoutineWake& w = h.promise().wake;
+        w.kind = wake.kind;
+        w.seconds = wake.seconds;
+        if (wake.until || w.until) w.until = std::move(wake.until);
+        if (wake.operation || w.operation) w.operation = std::move(wake.operation);
+    }
     void await_resume() const noexcept {}
 };
 
@@ -132,9 +139,7 @@ private:
         Component* owner = nullptr;
         std::string name;
         Routine::Handle handle;
-        double at = 0;  // timer queue key with id; a wait of NaN never ends
-        uint64_t frame = 0;  // frame in which a timer began
-        size_t heapPos = 0;
+        size_t heapPos = 0;  // in the timer queue
         Place place = Place::None;
         bool stopped = false;
         bool running = false;
@@ -146,23 +151,33 @@ private:
     void endHandle(Entry& e);
     void release(Entry& e);
     void flushEnded();
-    void heapPush(Entry* e);
-    Entry* heapPop();
-    void heapRemove(Entry* e);
+    // The timer queue keeps its keys beside the entries so that ordering it reads no entry.
+    struct Timer {
+        double at;       // a wait of NaN never ends
+        RoutineId id;    // equal times keep start order
+        uint64_t frame;  // frame in which the wait began
+        Entry* entry;
+    };
+    void heapPush(const Timer& t);
+    Timer heapPop();
+    void heapRemove(size_t i);
+    void heapSet(size_t i, const Timer& t) {
+        timers_[i] = t;
+        t.entry->heapPos = i;
+    }
     void siftUp(size_t i);
     void siftDown(size_t i);
-    static bool earlier(const Entry* a, const Entry* b) {
-        return a->at < b->at || (a->at == b->at && a->id < b->id);
-    }
+    void takeDueTimers(double limit);
+    static bool earlier(const Timer& a, const Timer& b) { return a.at < b.at || (a.at == b.at && a.id < b.id); }
 
     // Every entry not yet freed, stopped ones included until no list holds them.
     std::unordered_map<RoutineId, Entry> entries_;
     std::unordered_map<const Component*, std::vector<Entry*>> byOwner_;  // running ones only
-    std::vector<Entry*> timers_;          // min-heap on (at, id)
+    std::vector<Timer> timers_;           // min-heap on (at, id)
     std::vector<Entry*> polled_;          // checked every frame, in start order
     std::vector<Entry*> nextPolled_;      // polled_ of the next frame, built during a pass
     std::vector<Entry*> startedInPass_;   // wait for the next pass
-    std::vector<Entry*> dueTimers_;
+    std::vector<Timer> dueTimers_;
     std::vector<Routine::Handle> ended_;  // frames freed once no routine runs
     RoutineId nextId_ = 1;
     double now_ = 0;
