@@ -47,11 +47,13 @@ BENCHMARK(BM_SleepingRoutinesFrame)->Arg(10)->Arg(1000)->Arg(100000);
 
 constexpr int kResumed = 1000;
 
-// Per resume: the frame's routine step with 1,000 routines that each resume every frame.
-void BM_RoutineResumeNextFrame(benchmark::State& state) {
+// Per resume: the frame's routine step with 1,000 routines that each resume every frame, waiting
+// for the next frame, or through the timer queue with wait(0), which is due in the next frame.
+template <Routine (*Body)(int&)>
+void BM_RoutineResume(benchmark::State& state) {
     RoutineScheduler routines;
     int ticks = 0;
-    for (int i = 0; i < kResumed; ++i) routines.start(nullptr, "tick", everyFrame(ticks));
+    for (int i = 0; i < kResumed; ++i) routines.start(nullptr, "tick", Body(ticks));
     double now = 0;
     uint64_t frame = 0;
     for (auto _ : state) {
@@ -61,23 +63,8 @@ void BM_RoutineResumeNextFrame(benchmark::State& state) {
     benchmark::DoNotOptimize(ticks);
     state.SetItemsProcessed(state.iterations() * kResumed);
 }
-BENCHMARK(BM_RoutineResumeNextFrame);
-
-// The same through the timer queue: wait(0) is due in the next frame.
-void BM_RoutineResumeTimer(benchmark::State& state) {
-    RoutineScheduler routines;
-    int ticks = 0;
-    for (int i = 0; i < kResumed; ++i) routines.start(nullptr, "tick", everyZeroWait(ticks));
-    double now = 0;
-    uint64_t frame = 0;
-    for (auto _ : state) {
-        now += 1.0 / 60;
-        routines.resumeDue(now, ++frame);
-    }
-    benchmark::DoNotOptimize(ticks);
-    state.SetItemsProcessed(state.iterations() * kResumed);
-}
-BENCHMARK(BM_RoutineResumeTimer);
+BENCHMARK(BM_RoutineResume<everyFrame>)->Name("BM_RoutineResumeNextFrame");
+BENCHMARK(BM_RoutineResume<everyZeroWait>)->Name("BM_RoutineResumeTimer");
 
 // The reference: 1,000 bare coroutines resumed in a loop by their handles.
 struct Bare {

@@ -6,33 +6,13 @@
 #include <memory>
 #include <vector>
 
-#include "platform/base/log.h"
-#include "platform/base/random.h"
-#include "platform/input/input.h"
-#include "platform/scene/scene.h"
-#include "platform/store/save_store.h"
+#include "bench_scene_services.h"
 
 namespace {
 
 using namespace tv;
 
-struct Services {
-    Log log;
-    Random random{1};
-    Input input;
-    FrameClock clock;
-    std::unique_ptr<SaveStore> store = SaveStore::open({});
-    Services() { log.setEcho(false); }
-    SceneServices make() {
-        SceneServices s;
-        s.log = &log;
-        s.random = &random;
-        s.store = store.get();
-        s.input = &input;
-        s.clock = &clock;
-        return s;
-    }
-};
+using Services = tvbench::SceneServicesForBench;
 
 // A chain root -> ... -> leaf, each link offset, turned and scaled a little like a bone chain.
 struct Chain {

@@ -258,14 +258,7 @@ size_t RoutineScheduler::countRunning(const Component* owner) const {
 void RoutineScheduler::heapPush(const Timer& t) {
     t.entry->place = Place::Timer;
     timers_.emplace_back();
-    size_t i = timers_.size() - 1;
-    while (i > 0) {
-        const size_t parent = (i - 1) / 2;
-        if (!earlier(t, timers_[parent])) break;
-        heapSet(i, timers_[parent]);
-        i = parent;
-    }
-    heapSet(i, t);
+    siftUp(timers_.size() - 1, t);
 }
 
 RoutineScheduler::Timer RoutineScheduler::heapPop() {
@@ -279,8 +272,7 @@ void RoutineScheduler::heapRemove(size_t i) {
     const Timer last = timers_.back();
     timers_.pop_back();
     if (i == timers_.size()) return;
-    heapSet(i, last);
-    siftUp(i);
+    siftUp(i, last);
     siftDown(last.entry->heapPos);
 }
 
@@ -307,8 +299,8 @@ void RoutineScheduler::takeDueTimers(double limit) {
     }
 }
 
-void RoutineScheduler::siftUp(size_t i) {
-    const Timer t = timers_[i];
+void RoutineScheduler::siftUp(size_t i, Timer t) {
+    // `t` goes to slot i or above; the slot itself need not hold it yet.
     while (i > 0) {
         const size_t parent = (i - 1) / 2;
         if (!earlier(t, timers_[parent])) break;

@@ -165,7 +165,7 @@ private:
         timers_[i] = t;
         t.entry->heapPos = i;
     }
-    void siftUp(size_t i);
+    void siftUp(size_t i, Timer t);
     void siftDown(size_t i);
     void takeDueTimers(double limit);
     static bool earlier(const Timer& a, const Timer& b) { return a.at < b.at || (a.at == b.at && a.id < b.id); }
