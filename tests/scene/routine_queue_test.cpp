@@ -133,7 +133,7 @@ TEST(RoutineQueue, StoppingASleepingRoutineFreesItAtOnceAndLeavesTheOthersInOrde
     EXPECT_EQ(s.countRunning(&other), 0u) << "finished routines are gone";
 }
 
-TEST(RoutineQueue, ARoutineStoppedByAnEarlierOneInTheSamePassDoesNotResume) {
+TEST(RoutineQueue, ARoutineStoppedDuringThePassDoesNotResume) {
     RoutineScheduler s;
     Events log;
     Component victim;
@@ -154,4 +154,19 @@ TEST(RoutineQueue, ARoutineStoppedByAnEarlierOneInTheSamePassDoesNotResume) {
     EXPECT_FALSE(s.isRunning(later));
     s.resumeDue(1.1, 2);
     EXPECT_EQ(log, (Events{"stopper", "new"}));
+
+    // A condition may stop its own routine and still answer true; the routine does not resume.
+    RoutineId self = 0;
+    auto selfStopping = [&]() -> Routine {
+        co_await waitUntil([&] {
+            s.stop(self);
+            return true;
+        });
+        log.push_back("resumed after stopping itself");
+    };
+    self = s.start(nullptr, "self", selfStopping());
+    s.resumeDue(1.2, 3);
+    s.resumeDue(1.3, 4);
+    EXPECT_EQ(log, (Events{"stopper", "new"}));
+    EXPECT_FALSE(s.isRunning(self));
 }

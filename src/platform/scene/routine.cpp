@@ -169,6 +169,10 @@ void RoutineScheduler::resumeDue(double now, uint64_t frame) {
             nextPolled_.push_back(&e);
             continue;
         }
+        if (e.stopped) {  // its own condition stopped it
+            release(e);
+            continue;
+        }
         e.place = Place::None;
         if (resume(e)) place(e, nextPolled_);
     }
