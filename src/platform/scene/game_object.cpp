@@ -46,6 +46,10 @@ void GameObject::setParent(GameObject* parent, bool keepWorldTransform) {
     const Vec3 worldPos = position();
     const Quat worldRot = rotation();
     const Vec3 worldScale = lossyScale();
+    // The watches below this object now count for the new ancestors.
+    const int watched = watchedBelow_;
+    for (GameObject* a = parent_; a; a = a->parent_) a->watchedBelow_ -= watched;
+    for (GameObject* a = parent; a; a = a->parent_) a->watchedBelow_ += watched;
     if (parent_) {
         parent_->removeChild(this);
     } else {
@@ -112,7 +116,9 @@ bool GameObject::isDescendantOf(const GameObject* other) const {
 void GameObject::markStale() {
     worldStale_ = true;
     inverseStale_ = true;
-    for (GameObject* child : children_) child->moved();
+    for (GameObject* child : children_) {
+        if (!child->worldStale_) child->markStale();
+    }
 }
 
 void GameObject::refreshWorld() const {
@@ -149,6 +155,19 @@ void GameObject::setPosition(const Vec3& world) {
 void GameObject::setRotation(const Quat& world) {
     localRotation_ = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * world) : glm::normalize(world);
     moved();
+}
+
+void GameObject::watchMoves(bool on) {
+    assert((on || watches_ > 0) && "watchMoves(false) without a watch");
+    const int n = on ? 1 : -1;
+    watches_ += n;
+    for (GameObject* o = this; o; o = o->parent_) o->watchedBelow_ += n;
+}
+
+void GameObject::queueMove() {
+    if (moveQueued_) return;
+    moveQueued_ = true;
+    scene_->movedWatched_.push_back(this);
 }
 
 Vec3 GameObject::transformPoint(const Vec3& local) const { return Vec3(world().matrix * Vec4(local, 1)); }

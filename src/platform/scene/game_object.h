@@ -88,6 +88,11 @@ public:
     Vec3 transformPoint(const Vec3& local) const;
     Vec3 inverseTransformPoint(const Vec3& world) const;
 
+    /// Systems that keep something where an object is without looking at it every frame (the
+    /// physics' static geometry) watch it: a transform change of the object or of an ancestor
+    /// queues it once in the scene's moved list (Scene::takeMovedWatched). Calls are counted.
+    void watchMoves(bool on);
+
     // Components.
     template <class T, class... Args>
     T* addComponent(Args&&... args);
@@ -118,11 +123,14 @@ private:
     }
     void refreshWorld() const;
     const Mat4& worldToLocal() const;
-    /// A stale object has only stale descendants, so marking stops at the first stale one.
+    /// After a transform change: the world values of the subtree go stale (a stale object has
+    /// only stale descendants, so marking stops at the first stale one), and watchers hear of it.
     void moved() {
         if (!worldStale_) markStale();
+        if (watchedBelow_ > 0) queueMove();
     }
     void markStale();
+    void queueMove();
     Component* attach(std::unique_ptr<Component> c);
     void refreshActive(bool parentActive);
     void removeChild(GameObject* child);
@@ -144,6 +152,9 @@ private:
     mutable bool worldStale_ = true;
     mutable bool inverseStale_ = true;  // always stale while world_ is
     std::vector<std::unique_ptr<Component>> components_;
+    int watches_ = 0;       // watches on this object
+    int watchedBelow_ = 0;  // watches on this object and its descendants
+    bool moveQueued_ = false;
     size_t orderSlot_ = kNoSlot;  // places in the scene's lists
     size_t rootSlot_ = kNoSlot;
 };

@@ -281,8 +281,9 @@ void Scene::destroyNow(GameObject* o) {
         roots_.remove(o);
     }
     o->parent_ = nullptr;
-    o->moved();
+    if (!o->worldStale_) o->markStale();
     o->destroyed_ = true;
+    if (o->moveQueued_) movedWatched_.erase(std::remove(movedWatched_.begin(), movedWatched_.end(), o), movedWatched_.end());
     o->markGone();
     order_.remove(o);
     removed_.emplace_back(o);
@@ -311,6 +312,23 @@ void Scene::endFrame() {
     order_.compactIfSparse();
     roots_.compactIfSparse();
     components_.compactIfSparse();
+}
+
+void Scene::takeMovedWatched(std::vector<GameObject*>& out) {
+    std::vector<GameObject*> stack;
+    for (GameObject* moved : movedWatched_) {
+        moved->moveQueued_ = false;
+        stack.push_back(moved);
+        while (!stack.empty()) {
+            GameObject* o = stack.back();
+            stack.pop_back();
+            if (o->watches_ > 0) out.push_back(o);
+            for (GameObject* c : o->children_) {
+                if (c->watchedBelow_ > 0) stack.push_back(c);
+            }
+        }
+    }
+    movedWatched_.clear();
 }
 
 void Scene::removeObserver(SceneObserver* o) {

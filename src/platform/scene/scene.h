@@ -134,6 +134,10 @@ public:
     void addDelayedCall(Component* owner, double seconds, std::function<void()> call);
     void cancelDelayedCalls(const Component* owner);
 
+    /// Watched objects (GameObject::watchMoves) whose transform changed, directly or through an
+    /// ancestor, since the last call; an object may appear more than once.
+    void takeMovedWatched(std::vector<GameObject*>& out);
+
     void addObserver(SceneObserver* o) { observers_.push_back(o); }
     void removeObserver(SceneObserver* o);
 
@@ -159,6 +163,7 @@ private:
     RoutineScheduler routines_;
     ObjectList order_;  // owns the objects, roots and children alike
     RootList roots_;
+    std::vector<GameObject*> movedWatched_;  // queued by GameObject::queueMove
     ComponentList components_;
     std::vector<std::unique_ptr<GameObject>> removed_;  // freed at the end of the frame
     std::vector<GameObject*> pendingObjectRemovals_;
