@@ -15,6 +15,14 @@ struct OrderProbe : Component {
     void update() override { updates->push_back(gameObject().name()); }
 };
 
+// Asks for a delayed call of its own while it is being removed.
+struct LateInvoker : Component {
+    static inline int calls = 0;
+    void onDestroy() override {
+        invoke([] { ++calls; }, 0.0);
+    }
+};
+
 struct SceneRemoval : ::testing::Test, tvtest::EngineServices {
     std::unique_ptr<Engine> engine = makeEngine();
     Scene* scene = &engine->loadEmptyScene("removal");
@@ -89,4 +97,16 @@ TEST_F(SceneRemoval, ListsSearchesAndFrameStepsKeepCreationOrderAcrossRemovals) 
     EXPECT_EQ(frameUpdates(), withoutO9);
     EXPECT_EQ(scene->components().size(), withoutO9.size());
     EXPECT_EQ(scene->findAny("o9"), made[9]);
+}
+
+TEST_F(SceneRemoval, ADelayedCallAskedForDuringTheOwnersRemovalNeverRuns) {
+    LateInvoker::calls = 0;
+    GameObject* o = scene->createObject("late");
+    o->addComponent<LateInvoker>();
+    o->addComponent<LateInvoker>();
+    scene->destroy(o->getComponent<LateInvoker>());  // the component alone
+    frameUpdates();
+    scene->destroy(o);  // and the object with the other one
+    for (int i = 0; i < 3; ++i) frameUpdates();
+    EXPECT_EQ(LateInvoker::calls, 0) << "the call outlived its owner";
 }
