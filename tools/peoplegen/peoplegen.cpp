@@ -186,28 +186,30 @@ Still standing() {
 
 Still seated() {
     Still s = standing();
-    s.bones["thigh_l"] = {-82, 0, 4};
-    s.bones["thigh_r"] = {-82, 0, -4};
-    s.bones["shin_l"] = {45, 0, 0};
-    s.bones["shin_r"] = {45, 0, 0};
-    s.bones["foot_l"] = {-30, 0, 0};
-    s.bones["foot_r"] = {-30, 0, 0};
+    s.bones["thigh_l"] = {-85, 0, 4};
+    s.bones["thigh_r"] = {-85, 0, -4};
+    s.bones["shin_l"] = {35, 0, 0};
+    s.bones["shin_r"] = {35, 0, 0};
+    s.bones["foot_l"] = {-20, 0, 0};
+    s.bones["foot_r"] = {-20, 0, 0};
     s.bones["upperarm_l"] = {-25, 0, 10};
     s.bones["upperarm_r"] = {-25, 0, -10};
     s.bones["forearm_l"] = {-55, 0, 0};
     s.bones["forearm_r"] = {-55, 0, 0};
-    // In the car the object's origin is the seat cushion (the car's DriverSeat), not the ground.
-    s.root = {0, -0.85f, -0.05f};
+    // In the car the object's origin is the car's DriverSeat point, a hand below the top of the
+    // cushion, with the seat back 0.3 m behind it: the hips sit on the cushion, the back
+    // against the seat back, the feet on the floor 0.2 m below the point.
+    s.root = {0, -0.76f, -0.12f};
     return s;
 }
 
 Still driving() {
     Still s = seated();
     // Hands at ten to two on the wheel.
-    s.bones["upperarm_l"] = {-52, 0, -6};
-    s.bones["upperarm_r"] = {-52, 0, 6};
-    s.bones["forearm_l"] = {-38, 0, -10};
-    s.bones["forearm_r"] = {-38, 0, 10};
+    s.bones["upperarm_l"] = {-72, 0, -8};
+    s.bones["upperarm_r"] = {-72, 0, 8};
+    s.bones["forearm_l"] = {-48, 0, -10};
+    s.bones["forearm_r"] = {-48, 0, 10};
     s.bones["hand_l"] = {0, 0, -20};
     s.bones["hand_r"] = {0, 0, 20};
     s.bones["chest"] = {-4, 0, 0};
@@ -277,7 +279,7 @@ std::vector<Clip> clips() {
         Still outReach = with(sit, {{"upperarm_l", {-50, 0, 45}}, {"forearm_l", {-20, 0, 0}}, {"chest", {0, 15, 5}}});
         Still inPull = with(sit, {{"upperarm_l", {-45, 0, 15}}, {"forearm_l", {-70, 0, 0}}, {"chest", {0, 5, 0}}});
         out.push_back(posed("close_door_in", 0.8f, false, {{0, sit}, {0.35f, outReach}, {0.8f, inPull}}));
-        Still steerL = with(drive, {{"chest", {-4, 4, 0}}, {"upperarm_l", {-50, 0, -4}}, {"upperarm_r", {-55, 0, 8}}});
+        Still steerL = with(drive, {{"chest", {-4, 4, 0}}, {"upperarm_l", {-70, 0, -4}}, {"upperarm_r", {-75, 0, 10}}});
         out.push_back(posed("drive", 3.0f, true, {{0, drive}, {1.5f, steerL}, {3.0f, drive}}));
         Still push = with(sit, {{"upperarm_l", {-55, 0, 40}}, {"forearm_l", {-10, 0, 0}}, {"chest", {5, 15, 5}}});
         out.push_back(posed("open_door_in", 0.8f, false, {{0, drive}, {0.4f, inPull}, {0.8f, push}}));
