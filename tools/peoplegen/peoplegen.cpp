@@ -197,9 +197,9 @@ Still seated() {
     s.bones["forearm_l"] = {-55, 0, 0};
     s.bones["forearm_r"] = {-55, 0, 0};
     // In the car the object's origin is the car's DriverSeat point, a hand below the top of the
-    // cushion, with the seat back 0.3 m behind it: the hips sit on the cushion, the back
+    // cushion, with the seat back 0.3 m behind it: the hips sink a little into the cushion, the back
     // against the seat back, the feet on the floor 0.2 m below the point.
-    s.root = {0, -0.76f, -0.12f};
+    s.root = {0, -0.8f, -0.12f};
     return s;
 }
 
