@@ -25,6 +25,7 @@ Vec4 toVec4(const Color& c) { return {c.r, c.g, c.b, c.a}; }
 }  // namespace
 
 void CameraPass::render(const Camera& cam, int width, int height, bool allowShadows) {
+    toTexture_ = cam.renderToTexture;
     const float aspect = static_cast<float>(width) / static_cast<float>(std::max(1, height));
     const RenderView view = makeRenderView(cam, aspect);
     const SunLight sun = findSun(cam, in_.lights, in_.cameras);
@@ -99,7 +100,7 @@ void CameraPass::drawOpaque(const RenderView& view, const Camera& cam, GlShader&
         if (!frustum.intersects(b.cpu.boundsMin, b.cpu.boundsMax)) continue;
         if (!depthOnly) setMaterialSlots(shader, b.cpu.materials);
         b.mesh->draw();
-        ++stats_.drawCalls;
+        countDraw(depthOnly);
         ++stats_.batchesDrawn;
         stats_.triangles += b.mesh->indexCount() / 3;
     }
@@ -122,7 +123,7 @@ void CameraPass::drawOpaque(const RenderView& view, const Camera& cam, GlShader&
         shader.set("uModel", world);
         if (!depthOnly) setMaterialSlots(shader, {r->material});
         mesh->draw();
-        ++stats_.drawCalls;
+        countDraw(depthOnly);
         ++stats_.renderersDrawn;
         stats_.triangles += mesh->indexCount() / 3;
     }
@@ -161,18 +162,26 @@ void CameraPass::drawBlended(const RenderView& view, const Camera& cam) {
         in_.lit.setArray("uColors", &c, 1);
         glUniform1fv(in_.lit.location("uUnlit"), 1, &unlit);
         mesh->draw();
-        ++stats_.drawCalls;
+        countDraw(false);
     }
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
 }
 
+void CameraPass::countDraw(bool depthOnly) {
+    ++stats_.drawCalls;
+    if (depthOnly) ++stats_.shadowDrawCalls;
+    if (toTexture_) ++stats_.textureDrawCalls;
+}
+
 void CameraPass::drawParticles(const RenderView& view) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    stats_.drawCalls += in_.particleRenderer.draw(in_.particles, view.viewProj, view.right, view.up);
+    const int n = in_.particleRenderer.draw(in_.particles, view.viewProj, view.right, view.up);
+    stats_.drawCalls += n;
+    if (toTexture_) stats_.textureDrawCalls += n;
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
 }

@@ -47,9 +47,11 @@ private:
     void drawBlended(const RenderView& view, const Camera& cam);
     void drawParticles(const RenderView& view);
     void setMaterialSlots(GlShader& shader, const std::vector<std::string>& materials);
+    void countDraw(bool depthOnly);
 
     const CameraPassInputs& in_;
     RenderStats& stats_;
+    bool toTexture_ = false;
 };
 
 }  // namespace tv

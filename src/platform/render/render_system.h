@@ -30,9 +30,11 @@ class MaterialLibrary;
 class MeshLibrary;
 
 struct RenderStats {
-    int drawCalls = 0;
+    int drawCalls = 0;         ///< Every pass, the interface included.
+    int shadowDrawCalls = 0;   ///< Of those, into the sun's shadow map.
+    int textureDrawCalls = 0;  ///< Of those, for render-to-texture cameras (the minimap).
     int batchesDrawn = 0;
-    int renderersDrawn = 0;
+    int renderersDrawn = 0;    ///< Mesh copies drawn, however many calls drew them.
     int staticBatches = 0;
     int triangles = 0;
 };
