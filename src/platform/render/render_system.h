@@ -11,6 +11,7 @@
 #include "platform/loop/engine.h"
 #include "platform/render/gpu_mesh.h"
 #include "platform/render/gpu_mesh_cache.h"
+#include "platform/render/mesh_instances.h"
 #include "platform/render/render_batches.h"
 #include "platform/render/static_batches.h"
 #include "platform/ui/ui_draw_list.h"
@@ -82,6 +83,8 @@ private:
 
     RenderBatches batches_;
     GpuMeshCache meshCache_;
+    MeshInstances instances_;
+    std::unique_ptr<InstanceBuffer> instanceBuffer_;
     std::vector<Camera*> cameras_;
     std::vector<Light*> lights_;
     std::vector<ParticleSystem*> particles_;
