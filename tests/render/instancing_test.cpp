@@ -1,5 +1,5 @@
-// Copies of a moving mesh cost one call per pass however many there are, and look exactly as
-// they do drawn one call each. Each check draws the same frame twice in a child process, with
+// Copies of a mesh, moving or a static prop, cost one call per pass however many there are, and
+// look exactly as they do drawn one call each. Each check draws the same frame twice in a child process, with
 // instancing on and off, and the child writes what it saw for the test to judge.
 #include <gtest/gtest.h>
 
@@ -10,6 +10,7 @@
 #include "platform/render/material.h"
 #include "platform/render/render_resources.h"
 #include "platform/scene/game_object.h"
+#include "platform/window/png_writer.h"
 #include "shipped_city_window.h"
 #include "support/test_support.h"
 #include "test_city.h"
@@ -49,7 +50,8 @@ json drawBothWays(tv::RenderSystem& render, tv::Scene& scene) {
     return out;
 }
 
-/// `count` copies of a coin and a walker in a block around `centre`, in `materials` colours.
+/// `count` copies of a coin, a walker and a static street tree in a block around `centre`, in
+/// `materials` colours.
 void addCopies(tv::Scene& scene, tv::Vec3 centre, int count, int materials, float spacing) {
     tv::MaterialLibrary* lib = tv::materialLibrary(scene);
     for (int i = 0; i < count; ++i) {
@@ -58,6 +60,7 @@ void addCopies(tv::Scene& scene, tv::Vec3 centre, int count, int materials, floa
         const tv::Vec3 p = centre + tv::Vec3(static_cast<float>(i % 10) - 4.5f, 0, static_cast<float>(i / 10) - 4.5f) * spacing;
         tvtest::addBox(scene, "Coin", p + tv::Vec3(0, 0.6f, 0), {0.6f, 0.1f, 0.6f}, mat, false, nullptr, "cylinder");
         tvtest::addBox(scene, "Walker", p + tv::Vec3(0.3f, 0.9f, 0.3f), {0.4f, 0.9f, 0.4f}, mat, false, nullptr, "capsule");
+        tvtest::addBox(scene, "Tree", p + tv::Vec3(-0.4f, 1.6f, 0.5f), {0.5f, 0.8f, 0.5f}, mat, true, nullptr, "sphere");
     }
 }
 
@@ -85,7 +88,7 @@ protected:
 
 }  // namespace
 
-TEST_F(Instancing, CopiesOfAMovingMeshKeepTheCallsOfEveryPassFlatAndThePictureTheSame) {
+TEST_F(Instancing, CopiesOfAMeshKeepTheCallsOfEveryPassFlatAndThePictureTheSame) {
     struct Case {
         const char* name;
         int copies;
@@ -142,6 +145,26 @@ TEST_F(Instancing, CopiesOfAMovingMeshKeepTheCallsOfEveryPassFlatAndThePictureTh
         int w = 0, h = 0;
         const std::vector<uint8_t> picture = render->readPixels(w, h);
         for (int i = 0; i < 3; ++i) result["pure"].push_back(pixelAt(picture, kWidth / 2 + (i - 1) * 156, kHeight / 2));
+        // The same tilted plane under a parent stretched upwards, static (merged, its normals
+        // turned on the CPU) and moving (instanced, turned in the shader), lit by the sun.
+        tv::Scene& lit = engine.loadEmptyScene("normals");
+        tv::materialLibrary(lit)->get("plain").color = {0.5f, 0.5f, 0.5f, 1};
+        for (const bool isStatic : {true, false}) {
+            tv::GameObject* stretched = lit.createObject("Stretched");
+            stretched->setPosition({isStatic ? -2.0f : 2.0f, 0, 6});
+            stretched->setLocalScale({1, 3, 1});
+            tv::GameObject* plane = tvtest::addBox(lit, "Plane", {0, 0, 0}, {0.2f, 1, 0.2f}, "plain", isStatic, stretched, "plane");
+            plane->setLocalEulerAngles({-50, 0, 0});
+        }
+        lit.createObject("Sun")->addComponent<tv::Light>()->gameObject().setEulerAngles({30, 20, 0});
+        lit.createObject("Camera")->addComponent<tv::Camera>();
+        engine.frame(1.0f / 60);
+        render->draw(lit);
+        const std::vector<uint8_t> shaded = render->readPixels(w, h);
+        result["plane"] = {pixelAt(shaded, kWidth / 2 - 104, kHeight / 2), pixelAt(shaded, kWidth / 2 + 104, kHeight / 2)};
+        result["background"] = pixelAt(shaded, 4, 4);
+        // TORVIK_KEEP_SHOT=file keeps the picture for a look.
+        if (const char* keep = std::getenv("TORVIK_KEEP_SHOT")) tv::writePng(keep, w, h, shaded, true, nullptr);
         render->detachContext();
         std::ofstream(file) << result.dump();
         return 0;
@@ -161,12 +184,15 @@ TEST_F(Instancing, CopiesOfAMovingMeshKeepTheCallsOfEveryPassFlatAndThePictureTh
     for (const char* pass : {"main", "shadow", "minimap"}) {
         SCOPED_TRACE(pass);
         EXPECT_EQ(many["on"][pass], few["on"][pass]) << "more copies made more calls";
-        // One call per copy without instancing: two meshes, 87 more copies of each.
-        EXPECT_GE(many["off"][pass].get<int>() - few["off"][pass].get<int>(), 2 * 87);
+        // One call per copy without instancing: three meshes, 87 more copies of each.
+        EXPECT_GE(many["off"][pass].get<int>() - few["off"][pass].get<int>(), 3 * 87);
         EXPECT_GT(colours["on"][pass].get<int>(), few["on"][pass].get<int>());
-        EXPECT_LE(colours["on"][pass].get<int>(), few["on"][pass].get<int>() + 2) << "one more group per mesh at most";
+        EXPECT_LE(colours["on"][pass].get<int>(), few["on"][pass].get<int>() + 3) << "one more group per mesh at most";
     }
-    EXPECT_GE(many["on"]["copies"].get<int>(), 2 * 90);
+    EXPECT_GE(many["on"]["copies"].get<int>(), 3 * 90);
+    // Moving copies turn their normals as the static batches do, under any scale.
+    EXPECT_NE(r["plane"][0], r["background"]) << "the static plane is not in view";
+    for (int c = 0; c < 3; ++c) EXPECT_NEAR(r["plane"][1][c].get<int>(), r["plane"][0][c].get<int>(), 2) << r["plane"];
 }
 
 // The city as shipped, then with 80 more copies of its wheel drops around the player.

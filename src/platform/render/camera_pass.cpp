@@ -125,19 +125,21 @@ void CameraPass::drawOpaque(const RenderView& view, const Camera& cam, GlShader&
         draws.push_back({b.mesh.get(), &b.cpu, nullptr, static_cast<int>(records.size()), 1});
         records.push_back({});
     }
-    for (const MeshGroup& g : in_.instances.groups()) {
-        const int first = static_cast<int>(records.size());
-        for (const MeshCopy& c : g.copies) {
-            if (depthOnly && !c.castShadows) continue;
-            if (!cam.drawsLayer(c.layer)) continue;
-            if (!depthOnly && distanceToBox(view.position, c.boundsMin, c.boundsMax) >
-                                  std::min(cam.cullDistance(c.layer), view.farDistance))
-                continue;
-            if (!frustum.intersects(c.boundsMin, c.boundsMax)) continue;
-            records.push_back({c.world, c.slot});
+    for (const MeshInstances* set : {&in_.batches.staticInstances(), &in_.instances}) {
+        for (const MeshGroup& g : set->groups()) {
+            const int first = static_cast<int>(records.size());
+            for (const MeshCopy& c : g.copies) {
+                if (depthOnly && !c.castShadows) continue;
+                if (!cam.drawsLayer(c.layer)) continue;
+                if (!depthOnly && distanceToBox(view.position, c.boundsMin, c.boundsMax) >
+                                      std::min(cam.cullDistance(c.layer), view.farDistance))
+                    continue;
+                if (!frustum.intersects(c.boundsMin, c.boundsMax)) continue;
+                records.push_back({c.world, c.slot});
+            }
+            const int count = static_cast<int>(records.size()) - first;
+            if (count > 0) draws.push_back({g.mesh, nullptr, &g, first, count});
         }
-        const int count = static_cast<int>(records.size()) - first;
-        if (count > 0) draws.push_back({g.mesh, nullptr, &g, first, count});
     }
     if (draws.empty()) return;
     in_.instanceBuffer.upload();

@@ -14,6 +14,13 @@ namespace tv {
 
 void MeshInstances::gather(const std::unordered_set<MeshRenderer*>& renderers, MaterialLibrary* materials,
                            const MeshLibrary* meshes, GpuMeshCache& cache) {
+    clear();
+    for (MeshRenderer* r : renderers) {
+        if (r->isActiveAndEnabled()) add(*r, materials, meshes, cache);
+    }
+}
+
+void MeshInstances::clear() {
     for (size_t i = 0; i < used_; ++i) {
         groups_[i].materials.clear();
         groups_[i].copies.clear();
@@ -21,24 +28,25 @@ void MeshInstances::gather(const std::unordered_set<MeshRenderer*>& renderers, M
     used_ = 0;
     open_.clear();
     blended_.clear();
-    for (MeshRenderer* r : renderers) {
-        if (!r->isActiveAndEnabled()) continue;
-        GpuMesh* mesh = cache.get(r->mesh, meshes);
-        if (!mesh) continue;
-        const Material* m = materials ? &materials->get(r->material) : nullptr;
-        const int layer = std::clamp(r->layer, 0, 31);
-        const Mat4 world = r->gameObject().localToWorld();
-        if (m && (m->color.a < 0.999f || m->overlay)) {
-            blended_.push_back({mesh, m, world, layer});
-            continue;
-        }
-        MeshCopy c;
-        c.world = world;
-        transformBox(world, mesh->boundsMin(), mesh->boundsMax(), c.boundsMin, c.boundsMax);
-        c.layer = layer;
-        c.castShadows = r->castShadows;
-        groupFor(mesh, m, c.slot).copies.push_back(c);
+}
+
+void MeshInstances::add(const MeshRenderer& r, MaterialLibrary* materials, const MeshLibrary* meshes,
+                        GpuMeshCache& cache, bool opaque) {
+    GpuMesh* mesh = cache.get(r.mesh, meshes);
+    if (!mesh) return;
+    const Material* m = materials ? &materials->get(r.material) : nullptr;
+    const int layer = std::clamp(r.layer, 0, 31);
+    const Mat4 world = r.gameObject().localToWorld();
+    if (!opaque && m && (m->color.a < 0.999f || m->overlay)) {
+        blended_.push_back({mesh, m, world, layer});
+        return;
     }
+    MeshCopy c;
+    c.world = world;
+    transformBox(world, mesh->boundsMin(), mesh->boundsMax(), c.boundsMin, c.boundsMax);
+    c.layer = layer;
+    c.castShadows = r.castShadows;
+    groupFor(mesh, m, c.slot).copies.push_back(c);
 }
 
 MeshGroup& MeshInstances::groupFor(GpuMesh* mesh, const Material* material, float& slot) {

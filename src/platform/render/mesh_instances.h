@@ -48,6 +48,12 @@ public:
     /// Sorts this frame's active renderers into groups; uploads meshes met for the first time.
     void gather(const std::unordered_set<MeshRenderer*>& renderers, MaterialLibrary* materials,
                 const MeshLibrary* meshes, GpuMeshCache& cache);
+    /// Forgets every copy; the groups keep their memory.
+    void clear();
+    /// Adds one renderer as it stands. `opaque` draws it opaque whatever its material, as the
+    /// static batches do.
+    void add(const MeshRenderer& r, MaterialLibrary* materials, const MeshLibrary* meshes, GpuMeshCache& cache,
+             bool opaque = false);
     std::span<const MeshGroup> groups() const { return {groups_.data(), used_}; }
     const std::vector<BlendedCopy>& blended() const { return blended_; }
 

@@ -132,7 +132,7 @@ void RenderSystem::draw(Scene& scene) {
     if (!ready_ || &scene != scene_) return;
     stats_ = {};
     if (meshCache_.dropIfChanged(meshes_)) batches_.markDirty();
-    batches_.rebuild(meshes_);
+    batches_.rebuild(meshes_, materials_, meshCache_);
     stats_.staticBatches = static_cast<int>(batches_.batches().size());
     // Once a frame, for every camera and pass.
     instances_.gather(batches_.dynamicRenderers(), materials_, meshes_, meshCache_);

@@ -21,7 +21,12 @@ void main() {
     vec4 world = aModel * vec4(aPos, 1.0);
     int slot = clamp(int(aSlot + aInstanceSlot + 0.5), 0, 31);
     vWorld = world.xyz;
-    vNormal = mat3(aModel) * aNormal;
+    // The cofactor matrix turns normals right under any scale (the inverse transpose up to a
+    // factor, which the normalize in the fragment takes out; the sign keeps mirrored copies
+    // facing out).
+    mat3 m = mat3(aModel);
+    mat3 cofactor = mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1]));
+    vNormal = cofactor * aNormal * sign(dot(m[0], cofactor[0]));
     vColor = uColors[slot];
     vUnlit = uUnlit[slot];
     vShadow = uShadowViewProj * world;
