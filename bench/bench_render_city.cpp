@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "../tests/render/shipped_city_window.h"
+#include "../tests/render/test_city.h"
 #include "platform/vehicles/follow_cameras.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/render/material.h"
@@ -70,14 +71,7 @@ StreetSpot randomSpot(float across) {
 
 tv::GameObject* addPart(tv::Scene& scene, tv::GameObject* parent, const char* name, const char* mesh,
                         const std::string& material, tv::Vec3 at, tv::Vec3 scale, bool isStatic = false) {
-    tv::GameObject* o = scene.createObject(name, parent);
-    o->setLocalPosition(at);
-    o->setLocalScale(scale);
-    auto* r = o->addComponent<tv::MeshRenderer>();
-    r->mesh = mesh;
-    r->material = material;
-    r->isStatic = isStatic;
-    return o;
+    return tvtest::addBox(scene, name, at, scale, material, isStatic, parent, mesh);
 }
 
 struct Walker {

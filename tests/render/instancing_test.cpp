@@ -100,14 +100,8 @@ TEST_F(Instancing, CopiesOfAMeshKeepTheCallsOfEveryPassFlatAndThePictureTheSame)
     const int code = tvtest::inChild([&] {
         tvtest::GlWindow window;
         if (!window.open(kWidth, kHeight)) return 3;
-        tv::Log log;
-        log.setEcho(false);
-        tv::Random random(1);
-        tv::Input input;
-        auto store = tv::SaveStore::open({});
-        tv::EngineDef def;
-        def.window = true;
-        tv::Engine engine(def, log, random, *store, input);
+        tvtest::WindowEngine run;
+        tv::Engine& engine = run.engine;
         auto* render = engine.system<tv::RenderSystem>();
         std::string error;
         if (!render || !render->attachContext(&error)) return 4;

@@ -51,14 +51,33 @@ struct GlWindow {
     }
 };
 
-/// The engine with the services the game gives it, a store in memory, and the render system
-/// attached to the window's context once the city is loaded.
+/// An engine in window mode with a quiet log and a store in memory.
+struct WindowEngine {
+    explicit WindowEngine(std::vector<std::filesystem::path> scenes = {})
+        : engine(windowDef(std::move(scenes)), log, random, *store, input) {
+        log.setEcho(false);
+    }
+    static tv::EngineDef windowDef(std::vector<std::filesystem::path> scenes) {
+        tv::EngineDef def;
+        def.window = true;
+        def.scenes = std::move(scenes);
+        return def;
+    }
+    tv::Log log;
+    tv::Random random{1};
+    tv::Input input;
+    std::unique_ptr<tv::SaveStore> store = tv::SaveStore::open({});
+    tv::Engine engine;
+};
+
+/// The engine with the services the game gives it and the render system attached to the
+/// window's context once the city is loaded.
 class ShippedCity {
 public:
-    ShippedCity() { log_.setEcho(false); }
+    ShippedCity() = default;
     ~ShippedCity() {
         if (render_) render_->detachContext();
-        if (engine_) engine_->quit();
+        if (run_) run_->engine.quit();
         tv::RenderSettings::reset();
     }
     ShippedCity(const ShippedCity&) = delete;
@@ -73,8 +92,10 @@ public:
             tv::readAppConfig(s, assets, e);
             return e;
         };
-        tv::SettingsLoadResult loaded =
-            tv::loadSettings({assets / "settings.json", assets / "no-user-settings.json", std::nullopt}, log_, check);
+        tv::Log settingsLog;
+        settingsLog.setEcho(false);
+        tv::SettingsLoadResult loaded = tv::loadSettings(
+            {assets / "settings.json", assets / "no-user-settings.json", std::nullopt}, settingsLog, check);
         if (!loaded.settings) {
             error = loaded.error;
             return false;
@@ -82,23 +103,21 @@ public:
         settings_ = std::move(*loaded.settings);
         std::optional<tv::AppConfig> config = tv::readAppConfig(settings_, assets, error);
         if (!config) return false;
-        for (const auto& [key, value] : storedInts) store_->SetInt(key, value);
+        run_ = std::make_unique<WindowEngine>(config->scenes);
+        tv::Engine& engine = run_->engine;
+        for (const auto& [key, value] : storedInts) run_->store->SetInt(key, value);
         info_.applicationId = config->applicationId;
-        tv::EngineDef def;
-        def.window = true;
-        def.scenes = config->scenes;
-        engine_ = std::make_unique<tv::Engine>(def, log_, random_, *store_, input_);
-        engine_->provide(&info_);
-        engine_->provide(&settings_);
+        engine.provide(&info_);
+        engine.provide(&settings_);
         garage_ = {info_.language, settings_.getString("/services/privacyPolicyUrl")};
-        engine_->provide(&garage_);
-        engine_->provide<tv::UrlOpener>(&urls_);
-        const tv::SceneLoadResult r = engine_->loadScene(2);
+        engine.provide(&garage_);
+        engine.provide<tv::UrlOpener>(&urls_);
+        const tv::SceneLoadResult r = engine.loadScene(2);
         if (!r.ok) {
             error = r.file.empty() ? r.message : r.describe();
             return false;
         }
-        render_ = engine_->system<tv::RenderSystem>();
+        render_ = engine.system<tv::RenderSystem>();
         if (!render_ || !render_->attachContext(&error)) {
             render_ = nullptr;
             if (error.empty()) error = "no render system";
@@ -110,21 +129,16 @@ public:
         return true;
     }
 
-    tv::Engine& engine() { return *engine_; }
-    tv::Scene& scene() { return *engine_->scene(); }
+    tv::Engine& engine() { return run_->engine; }
+    tv::Scene& scene() { return *run_->engine.scene(); }
     tv::RenderSystem& render() { return *render_; }
-    tv::Log& log() { return log_; }
 
 private:
-    tv::Log log_;
-    tv::Random random_{1};
-    tv::Input input_;
-    std::unique_ptr<tv::SaveStore> store_ = tv::SaveStore::open({});
     tv::Settings settings_;
     tv::SystemInfo info_;
     tv::GarageEnvironment garage_;
     tv::RecordingUrlOpener urls_;
-    std::unique_ptr<tv::Engine> engine_;
+    std::unique_ptr<WindowEngine> run_;
     tv::RenderSystem* render_ = nullptr;
 };
 
