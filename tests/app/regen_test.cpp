@@ -1,0 +1,53 @@
+// The generated data under assets/ is what tools/regen writes: regenerated into a temporary
+// folder with this build's generators and compared byte for byte with what is checked in.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+
+#include <nlohmann/json.hpp>
+
+#include "app/torvik_run.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Regen = tvtest::TorvikRun;
+
+std::set<std::string> jsonFilesIn(const fs::path& dir) {
+    std::set<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir)) {
+        if (e.path().extension() == ".json") names.insert(e.path().filename().string());
+    }
+    return names;
+}
+
+}  // namespace
+
+TEST_F(Regen, WritesTheCheckedInCityFragments) {
+    const tvtest::ProcessResult r =
+        tvtest::runProcess(TORVIK_REGEN, {"--build", TORVIK_BUILD_DIR, "--no-build", "--out", path("scenes")}, {}, dir.path());
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const fs::path made = dir / "scenes/city", shipped = fs::path(TORVIK_ASSETS) / "scenes/city";
+    const std::set<std::string> names = jsonFilesIn(made);
+    for (const char* expected : {"world.json", "game_controller.json"}) EXPECT_TRUE(names.count(expected)) << expected;
+    for (const std::string& name : names) {
+        ASSERT_TRUE(fs::exists(shipped / name)) << "tools/regen writes " << name << "; check it in under assets/scenes/city";
+        // Byte for byte: a file edited by hand, or a generator that writes differently from one
+        // machine to the next, shows here.
+        EXPECT_TRUE(tvtest::readFile(made / name) == tvtest::readFile(shipped / name))
+            << "assets/scenes/city/" << name << " is not what its generator writes: change the generator in tools/ "
+            << "(not the file) and run tools/regen";
+    }
+}
+
+TEST_F(Regen, TheCityIncludesEveryFragment) {
+    const fs::path scenes = fs::path(TORVIK_ASSETS) / "scenes";
+    const nlohmann::json city = nlohmann::json::parse(tvtest::readFile(scenes / "city.json"));
+    std::set<std::string> included;
+    for (const auto& name : city["include"])
+        included.insert(fs::path(name.get<std::string>()).filename().string());
+    EXPECT_EQ(included, jsonFilesIn(scenes / "city")) << "a fragment under assets/scenes/city that the city leaves out, "
+                                                         "or an include without its file";
+}

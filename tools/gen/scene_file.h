@@ -1,0 +1,47 @@
+#pragma once
+// Writing a generated scene fragment: checked against the schema first, then written whole
+// (one-space indent, UTF-8 as it is, a final newline) so a rerun gives the same bytes.
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <string>
+
+#include "gen/schema.h"
+
+namespace gen {
+
+template <class Json>
+bool writeScene(const std::filesystem::path& file, const Json& scene, const Schema& schema) {
+    if (const std::string e = schema.check(scene["objects"]); !e.empty()) {
+        std::cerr << file.filename().string() << ": " << e << "\n";
+        return false;
+    }
+    std::ofstream out(file, std::ios::binary);
+    out << scene.dump(1) << "\n";
+    out.close();
+    if (!out) std::cerr << "cannot write " << file.string() << "\n";
+    return static_cast<bool>(out);
+}
+
+/// Command line of a generator: SCHEMA.json OUT_DIR, the schema from `torvik --schema` and the
+/// folder the fragments go to; false (usage printed) otherwise.
+inline bool readArgs(int argc, char** argv, const char* name, Schema& schema, std::filesystem::path& outDir) {
+    if (argc != 3) {
+        std::cerr << "usage: " << name << " SCHEMA.json OUT_DIR   (SCHEMA.json from torvik --schema; tools/regen runs it)\n";
+        return false;
+    }
+    std::string error;
+    if (!schema.load(argv[1], error)) {
+        std::cerr << name << ": " << error << "\n";
+        return false;
+    }
+    outDir = argv[2];
+    std::error_code ec;
+    if (!std::filesystem::is_directory(outDir, ec)) {
+        std::cerr << name << ": no folder " << outDir.string() << "\n";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace gen
