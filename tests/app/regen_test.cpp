@@ -2,6 +2,7 @@
 // folder with this build's generators and compared byte for byte with what is checked in.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 
@@ -31,7 +32,7 @@ TEST_F(Regen, WritesTheCheckedInCityFragments) {
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const fs::path made = dir / "scenes/city", shipped = fs::path(TORVIK_ASSETS) / "scenes/city";
     const std::set<std::string> names = jsonFilesIn(made);
-    for (const char* expected : {"world.json", "game_controller.json"}) EXPECT_TRUE(names.count(expected)) << expected;
+    for (const char* expected : {"world.json", "game_controller.json", "garage.json"}) EXPECT_TRUE(names.count(expected)) << expected;
     for (const std::string& name : names) {
         ASSERT_TRUE(fs::exists(shipped / name)) << "tools/regen writes " << name << "; check it in under assets/scenes/city";
         // Byte for byte: a file edited by hand, or a generator that writes differently from one
@@ -50,4 +51,23 @@ TEST_F(Regen, TheCityIncludesEveryFragment) {
         included.insert(fs::path(name.get<std::string>()).filename().string());
     EXPECT_EQ(included, jsonFilesIn(scenes / "city")) << "a fragment under assets/scenes/city that the city leaves out, "
                                                          "or an include without its file";
+}
+
+TEST_F(Regen, AGeneratorStopsAtANameTheSchemaLacks) {
+    const tvtest::ProcessResult schemaRun = run({"--schema"});
+    ASSERT_EQ(schemaRun.exitCode, 0) << schemaRun.err;
+    nlohmann::json schema = nlohmann::json::parse(schemaRun.out);
+    // As if Image's field had been renamed in the code.
+    for (auto& cls : schema["classes"]) {
+        if (cls["name"] != "Image") continue;
+        auto& fields = cls["fields"];
+        fields.erase(std::remove_if(fields.begin(), fields.end(), [](const auto& f) { return f["name"] == "cornerRadius"; }),
+                     fields.end());
+    }
+    fs::create_directories(dir / "out");
+    const std::string generator = std::string(TORVIK_BUILD_DIR) + "/garagegen";
+    const tvtest::ProcessResult r = tvtest::runProcess(generator, {file("schema.json", schema.dump()), path("out")}, {}, dir.path());
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("Image has no field 'cornerRadius'"), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(dir / "out/garage.json"));
 }
