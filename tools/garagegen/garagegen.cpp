@@ -904,13 +904,6 @@ int main(int argc, char** argv) {
     gen::Schema schema;
     std::filesystem::path out;
     if (!gen::readArgs(argc, argv, "garagegen", schema, out)) return 2;
-    for (const char* cls : {"Garage_controller", "Upgrade_tuning"}) {
-        if (!schema.hasClass(cls)) {
-            std::cerr << "garagegen: no class " << cls << " in the schema\n";
-            return 1;
-        }
-    }
-
     J objects = J::array({garageRoom(), garageUi(), dropUi()});
     append(objects, gameCarParts());
     std::map<std::string, std::string> paths;
