@@ -18,6 +18,7 @@
 #include "garage/garage_environment.h"
 #include "platform/base/log.h"
 #include "platform/base/random.h"
+#include "platform/device/game_language.h"
 #include "platform/device/settings.h"
 #include "platform/device/system_info.h"
 #include "platform/device/url_opener.h"
@@ -149,6 +150,8 @@ int runApp(const std::vector<std::string>& args, std::ostream& out, std::ostream
     engine.provide(&startup->settings);
     GarageEnvironment garage{info.language, startup->settings.getString("/services/privacyPolicyUrl")};
     engine.provide(&garage);
+    GameLanguage language(info.language);
+    engine.provide(&language);
     // A headless run never starts a browser; the addresses asked for show in dumps.
     RecordingUrlOpener recordedUrls;
     XdgUrlOpener browser;

@@ -116,11 +116,14 @@ private:
     void showZones(int onlyZone);
     void setButtonVisible(bool visible);
     void feedCar();
-    void readKeyboardButtons();
+    void simpleModeRequests();
+    bool getOutOffered() const;
     float cameraCarDistance() const;
 
     Routine Check_camera_and_car_distance();
     Routine Check_camera_and_car_distance2();
+
+    bool fHoldSpent_ = false;  // this hold of F already made its request (simple mode)
 };
 
 }  // namespace tv

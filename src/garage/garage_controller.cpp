@@ -14,6 +14,7 @@
 #include "guidance/rotator_reclam.h"
 #include "guidance/uigame_promt.h"
 #include "platform/base/log.h"
+#include "platform/device/game_language.h"
 #include "platform/device/url_opener.h"
 #include "platform/scene/scene.h"
 #include "platform/store/save_store.h"
@@ -57,9 +58,17 @@ void Garage_controller::awake() {
     sound_volume = std::clamp(sound_volume, 0.0f, 1.0f);
 }
 
+namespace {
+// The platform's own screens speak the language the player chose here.
+void publishLanguage(Scene& scene, float language_nomber) {
+    if (auto* l = scene.services().get<GameLanguage>()) l->setRussian(language_nomber == 1);
+}
+}  // namespace
+
 void Garage_controller::loadLanguage() {
     const auto* env = scene().services().get<GarageEnvironment>();
     language_nomber = saved_game::readLanguage(store(), env ? env->systemLanguage : std::string());
+    publishLanguage(scene(), language_nomber);
 }
 
 void Garage_controller::loadWallet() {
@@ -301,6 +310,7 @@ void Garage_controller::button_language(int lang_int) {
     playClick();
     language_nomber = static_cast<float>(lang_int);
     store().SetFloat("language", language_nomber);
+    publishLanguage(scene(), language_nomber);
     applySettingsChange();
 }
 

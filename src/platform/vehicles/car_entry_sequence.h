@@ -25,7 +25,7 @@ public:
 
     /// Starts getting in; false (and nothing changes) when not on foot or the car is incomplete.
     bool beginEntry(CarDescription& car, VehicleController& controller);
-    /// While seated: set by the game every frame (touch: `driving` false; simple: F held).
+    /// While seated: set by the game every frame when the player has asked to get out.
     bool exitRequested = false;
 
     Stage stage() const { return stage_; }
