@@ -46,7 +46,8 @@ constexpr float kClearRadius = 20;
 bool nearAKeptPlace(float cx, float cz, float half) {
     return std::any_of(std::begin(kKeptClear), std::end(kKeptClear), [&](const Place& p) {
         const float dx = std::max(0.0f, std::abs(p.x - cx) - half), dz = std::max(0.0f, std::abs(p.z - cz) - half);
-        return std::hypot(dx, dz) < kClearRadius;
+        // Squares, not std::hypot: its last bit may differ from one C library to the next.
+        return dx * dx + dz * dz < kClearRadius * kClearRadius;
     });
 }
 
