@@ -12,13 +12,12 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "gen/city_paths.h"
 #include "gen/scene_file.h"
@@ -69,8 +68,8 @@ const char* const kCar = gen::city::kPlayerCar;
 
 // Tuning prices (whole money) and preset colours.
 const std::vector<std::pair<const char*, int>> kPrices = {
-    {"cost_wheel2", 1500},   {"cost_wheel3", 3000},   {"cost_wheel4", 4500},     {"cost_wheel5", 6000},
-    {"cost_wheel6", 8000},   {"cost_spoiler1", 2000}, {"cost_spoiler2", 3500},   {"cost_spoiler3", 5000},
+    {"cost_wheel2", 1500},    {"cost_wheel3", 3000},    {"cost_wheel4", 4500},    {"cost_wheel5", 6000},
+    {"cost_wheel6", 8000},    {"cost_spoiler1", 2000},  {"cost_spoiler2", 3500},  {"cost_spoiler3", 5000},
     {"cost_all_colors", 700}, {"cost_all_tinted", 500}, {"cost_all_suspens", 900}};
 const std::vector<std::pair<const char*, P>> kColors = {{"car_color_1", {0.85, 0.82, 0.72, 1}},
                                                         {"car_color_2", {0.70, 0.08, 0.08, 1}},
@@ -288,32 +287,44 @@ J header() {
     };
     auto badge = [](const char* name, const char* icon, const char* color) {
         return image(name, {-656, -68}, {92, 92},
-                     {.color = CARD, .radius = 46,
-                      .children = J::array({image(std::string(name) + "_icon", {0, 0}, {60, 60}, {.color = color, .icon = icon})}),
-                      .anchor = TOP_RIGHT, .active = false});
+                     {.color = CARD,
+                      .radius = 46,
+                      .children = J::array(
+                          {image(std::string(name) + "_icon", {0, 0}, {60, 60}, {.color = color, .icon = icon})}),
+                      .anchor = TOP_RIGHT,
+                      .active = false});
     };
     return J::array({
-        ui("header_bar", {.pos = {0, 0}, .size = {0, 136}, .anchor = TOP_EDGE, .pivot = {0.5, 1},
+        ui("header_bar", {.pos = {0, 0},
+                          .size = {0, 136},
+                          .anchor = TOP_EDGE,
+                          .pivot = {0.5, 1},
                           .components = J::array({imageComp(BAR)})}),
         image("maingarage_image_plate", {85, -68}, {100, 100},
-              {.color = ACCENT, .radius = 50,
+              {.color = ACCENT,
+               .radius = 50,
                .children = J::array({image("maingarage_image", {0, 0}, {64, 64}, {.color = WHITE, .icon = "garage"})}),
                .anchor = TOP_LEFT}),
         titleBox("my_garage_text", "text_menugarage_name", true),
         titleBox("shop_text", "text_menugarage_name_shop", false),
         titleBox("setting_text", "text_menugarage_name_setting", false),
         ui("my_garage_avatar",
-           {.pos = {-800, -68}, .size = {380, 92}, .anchor = TOP_RIGHT,
+           {.pos = {-800, -68},
+            .size = {380, 92},
+            .anchor = TOP_RIGHT,
             .components = J::array({imageComp(CARD, "", 46)}),
             .children = J::array({image("avatar_plate", {-144, 0}, {72, 72},
-                                        {.color = BLUE, .radius = 36,
+                                        {.color = BLUE,
+                                         .radius = 36,
                                          .children = J::array({image("avatar_image", {0, 0}, {48, 48},
                                                                      {.color = WHITE, .icon = "person"})})}),
                                   text("text_player_name", {40, 0}, 270, {.size = 34, .align = 0, .bold = true})})}),
         // The overlays show a round badge where the player's name stands.
         badge("shop_avatar", "coin", COIN),
         badge("setting_avatar", "gear", WHITE),
-        ui("wallet", {.pos = {-390, -68}, .size = {420, 92}, .anchor = TOP_RIGHT,
+        ui("wallet", {.pos = {-390, -68},
+                      .size = {420, 92},
+                      .anchor = TOP_RIGHT,
                       .components = J::array({imageComp(CARD, "", 46)}),
                       .children = J::array({
                           image("money_icon", {-172, 0}, {54, 54}, {.color = COIN, .icon = "coin"}),
@@ -328,44 +339,56 @@ J header() {
 }
 
 J mainPanel() {
-    return box("ui_mainpanel", J::array({
-        backButton("button_back_to_game", "button_garage_exit", "text_button_back_to_game"),
-        gbutton("button_menuupgrades", {-260, 300}, {440, 124}, "button_upgrade_enter", "text_button_menuupgrades",
-                {.sizeText = 42, .color = ACCENT, .anchor = P{1, 0}, .icon = "wrench", .radius = 30}),
-        gbutton("button_menushop", {-260, 150}, {440, 124}, "button_shop_enter", "text_button_menushop",
-                {.sizeText = 42, .color = GREEN, .anchor = P{1, 0}, .icon = "coin", .radius = 30}),
-        ui("secretpack_panel", {.pos = {-260, -210}, .size = {440, 96}, .anchor = TOP_RIGHT,
-                                .components = J::array({imageComp(CARD, "", 48)}),
-                                .children = J::array({
-                                    image("secretpack_icon", {-160, 0}, {60, 60}, {.color = COIN, .icon = "nitro"}),
-                                    text("text_count_secretpack", {40, 0}, 300, {.value = "0/20", .size = 42, .bold = true}),
-                                }),
-                                .active = false}),
-        ui("secretpack_panel_comlete",
-           {.pos = {-260, -225}, .size = {440, 126}, .anchor = TOP_RIGHT,
-            .components = J::array({imageComp(CARD, "", 36)}),
-            .children = J::array({
-                image("secretpack_complete_icon", {-160, 0}, {70, 70}, {.color = COIN, .icon = "nitro"}),
-                text("text_nitro_complete", {40, 24}, 320, {.size = 36, .color = COIN, .bold = true}),
-                text("text_nitro_unlocked", {40, -24}, 320, {.size = 28, .color = SOFT_TEXT}),
-            }),
-            .active = false}),
-    }));
+    return box(
+        "ui_mainpanel",
+        J::array({
+            backButton("button_back_to_game", "button_garage_exit", "text_button_back_to_game"),
+            gbutton("button_menuupgrades", {-260, 300}, {440, 124}, "button_upgrade_enter", "text_button_menuupgrades",
+                    {.sizeText = 42, .color = ACCENT, .anchor = P{1, 0}, .icon = "wrench", .radius = 30}),
+            gbutton("button_menushop", {-260, 150}, {440, 124}, "button_shop_enter", "text_button_menushop",
+                    {.sizeText = 42, .color = GREEN, .anchor = P{1, 0}, .icon = "coin", .radius = 30}),
+            ui("secretpack_panel",
+               {.pos = {-260, -210},
+                .size = {440, 96},
+                .anchor = TOP_RIGHT,
+                .components = J::array({imageComp(CARD, "", 48)}),
+                .children = J::array({
+                    image("secretpack_icon", {-160, 0}, {60, 60}, {.color = COIN, .icon = "nitro"}),
+                    text("text_count_secretpack", {40, 0}, 300, {.value = "0/20", .size = 42, .bold = true}),
+                }),
+                .active = false}),
+            ui("secretpack_panel_comlete",
+               {.pos = {-260, -225},
+                .size = {440, 126},
+                .anchor = TOP_RIGHT,
+                .components = J::array({imageComp(CARD, "", 36)}),
+                .children = J::array({
+                    image("secretpack_complete_icon", {-160, 0}, {70, 70}, {.color = COIN, .icon = "nitro"}),
+                    text("text_nitro_complete", {40, 24}, 320, {.size = 36, .color = COIN, .bold = true}),
+                    text("text_nitro_unlocked", {40, -24}, 320, {.size = 28, .color = SOFT_TEXT}),
+                }),
+                .active = false}),
+        }));
 }
 
 J featurePanel() {
     J children = J::array({panel("featurepanel_bg")});
-    for (const auto& [kind, y] : std::vector<std::pair<std::string, int>>{{"power", 120}, {"speed", 0}, {"control", -120}}) {
-        append(children, J::array({
-            text("text_feature_" + kind, {-55, y + 26}, 310, {.align = 0, .bold = true}),
-            text("text_feature_" + kind + "_float", {150, y + 26}, 100, {.color = COIN, .align = 2, .bold = true}),
-            image("feature_" + kind + "_bg", {0, y - 22}, {400, 24}, {.color = TRACK, .radius = 12}),
-            // Scaled along x by the rating about its left end (pivot x = 0), so the fill grows from there.
-            ui("feature_" + kind + "_line",
-               {.pos = {-200, y - 22}, .size = {400, 24}, .pivot = {0, 0.5},
-                .children = J::array({ui("feature_" + kind + "_fill",
-                                         {.anchor = STRETCH, .components = J::array({imageComp(ACCENT)})})})}),
-        }));
+    for (const auto& [kind, y] :
+         std::vector<std::pair<std::string, int>>{{"power", 120}, {"speed", 0}, {"control", -120}}) {
+        append(
+            children,
+            J::array({
+                text("text_feature_" + kind, {-55, y + 26}, 310, {.align = 0, .bold = true}),
+                text("text_feature_" + kind + "_float", {150, y + 26}, 100, {.color = COIN, .align = 2, .bold = true}),
+                image("feature_" + kind + "_bg", {0, y - 22}, {400, 24}, {.color = TRACK, .radius = 12}),
+                // Scaled along x by the rating about its left end (pivot x = 0), so the fill grows from there.
+                ui("feature_" + kind + "_line",
+                   {.pos = {-200, y - 22},
+                    .size = {400, 24},
+                    .pivot = {0, 0.5},
+                    .children = J::array({ui("feature_" + kind + "_fill",
+                                             {.anchor = STRETCH, .components = J::array({imageComp(ACCENT)})})})}),
+            }));
     }
     return ui("ui_leftfeaturepanel",
               {.pos = {40, -10}, .size = {460, 400}, .anchor = P{0, 0.5}, .pivot = {0, 0.5}, .children = children});
@@ -384,24 +407,29 @@ const char* const TUNING_ICON = "spoiler_2";
 J upgradeRow(const std::string& line, const std::string& lampPrefix, int y, const std::string& op) {
     const std::string part = line == "powerengine" ? "power" : "speed";
     J row = J::array();
-    row.push_back(image("upgrade_" + part + "_bg", {ROW_X, y}, {780, 170}, {.color = PANEL, .radius = 30, .anchor = ROW_RIGHT}));
+    row.push_back(
+        image("upgrade_" + part + "_bg", {ROW_X, y}, {780, 170}, {.color = PANEL, .radius = 30, .anchor = ROW_RIGHT}));
     row.push_back(text("text_upgrade_" + line + "_name", at(ROW_X, y, -120, 34), 480,
                        {.size = 38, .align = 0, .bold = true, .anchor = ROW_RIGHT}));
     for (int i = 1; i <= 6; ++i) {
         const P pos = at(ROW_X, y, -320 + 74 * (i - 1), -34);
-        row.push_back(image("lamp_" + part + "_" + str(i), pos, {60, 22}, {.color = "#ffffff26", .radius = 11, .anchor = ROW_RIGHT}));
+        row.push_back(image("lamp_" + part + "_" + str(i), pos, {60, 22},
+                            {.color = "#ffffff26", .radius = 11, .anchor = ROW_RIGHT}));
         row.push_back(image(lampPrefix + "_" + str(i), pos, {60, 22},
                             {.color = LAMP, .radius = 11, .anchor = ROW_RIGHT, .active = false}));
     }
-    const J cost = box("buttonpanel_cost_" + part + "upgrade", J::array({
-        image("cost_money_icon_" + part, {-85, 26}, {38, 38}, {.color = COIN, .icon = "coin"}),
-        text("text_button_upgrade_" + part + "_money_cost", {25, 26}, 150, {.size = 34, .align = 0, .bold = true}),
-        image("cost_part_icon_" + part, {-85, -26}, {36, 36}, {.color = PART, .icon = "wrench"}),
-        text("text_button_upgrade_" + part + "_goldpart_cost", {25, -26}, 150, {.size = 34, .align = 0, .bold = true}),
-    }));
-    const J maxLevel = box("textobj_button_upgrade_" + part + "_maxlvl",
-                           J::array({text("text_button_upgrade_" + part + "_maxlvl", {0, 0}, 250, {.size = 30, .bold = true})}),
-                           false);
+    const J cost = box(
+        "buttonpanel_cost_" + part + "upgrade",
+        J::array({
+            image("cost_money_icon_" + part, {-85, 26}, {38, 38}, {.color = COIN, .icon = "coin"}),
+            text("text_button_upgrade_" + part + "_money_cost", {25, 26}, 150, {.size = 34, .align = 0, .bold = true}),
+            image("cost_part_icon_" + part, {-85, -26}, {36, 36}, {.color = PART, .icon = "wrench"}),
+            text("text_button_upgrade_" + part + "_goldpart_cost", {25, -26}, 150,
+                 {.size = 34, .align = 0, .bold = true}),
+        }));
+    const J maxLevel = box(
+        "textobj_button_upgrade_" + part + "_maxlvl",
+        J::array({text("text_button_upgrade_" + part + "_maxlvl", {0, 0}, 250, {.size = 30, .bold = true})}), false);
     row.push_back(button("button_upgrade_" + part, at(ROW_X, y, 240, 0), {270, 136}, J::array({call(op)}),
                          {.children = J::array({cost, maxLevel}), .color = ACCENT, .radius = 26, .anchor = ROW_RIGHT}));
     return row;
@@ -411,14 +439,18 @@ J upgradePanel() {
     const int y = -155;
     J children = upgradeRow("powerengine", "green_powerengine_lvl", 220, "button_upgrade_powerengine");
     append(children, upgradeRow("maxspeed", "green_maxspeed_lvl", 30, "button_upgrade_maxspeed"));
-    append(children, J::array({
-        image("upgrade_tuning_bg", {ROW_X, y}, {780, 150}, {.color = PANEL, .radius = 30, .anchor = ROW_RIGHT}),
-        image("upgrade_tuning_icon", at(ROW_X, y, -320, 0), {64, 64}, {.color = WHITE, .icon = TUNING_ICON, .anchor = ROW_RIGHT}),
-        text("text_upgrade_tuning_name", at(ROW_X, y, -120, 0), 300, {.size = 38, .align = 0, .bold = true, .anchor = ROW_RIGHT}),
-        gbutton("button_menutuning", at(ROW_X, y, 240, 0), {270, 110}, "button_tuning_enter", "text_button_menutuning",
-                {.sizeText = 36, .color = BLUE, .anchor = ROW_RIGHT, .radius = 26}),
-        backButton("button_back_to_maingarage", "button_upgrade_exit_to_maingarage", "text_button_back_to_maingarage"),
-    }));
+    append(children,
+           J::array({
+               image("upgrade_tuning_bg", {ROW_X, y}, {780, 150}, {.color = PANEL, .radius = 30, .anchor = ROW_RIGHT}),
+               image("upgrade_tuning_icon", at(ROW_X, y, -320, 0), {64, 64},
+                     {.color = WHITE, .icon = TUNING_ICON, .anchor = ROW_RIGHT}),
+               text("text_upgrade_tuning_name", at(ROW_X, y, -120, 0), 300,
+                    {.size = 38, .align = 0, .bold = true, .anchor = ROW_RIGHT}),
+               gbutton("button_menutuning", at(ROW_X, y, 240, 0), {270, 110}, "button_tuning_enter",
+                       "text_button_menutuning", {.sizeText = 36, .color = BLUE, .anchor = ROW_RIGHT, .radius = 26}),
+               backButton("button_back_to_maingarage", "button_upgrade_exit_to_maingarage",
+                          "text_button_back_to_maingarage"),
+           }));
     return box("ui_upgradepanel", children, false);
 }
 
@@ -445,10 +477,14 @@ const int TAB_Y = 30 + 300 + 16 + 55;
 const int TAB_GAP = 10;
 const Num TAB_W = Num(STRIP_W - 4 * TAB_GAP) / 5;
 
-/// A tab's panel: the strip.
+Ui stripLayout() { return {.pos = {-STRIP_MARGIN, 30}, .size = {STRIP_W, 300}, .anchor = P{1, 0}, .pivot = {1, 0}}; }
+
+/// A tab's panel, on the strip.
 J strip(const std::string& name, const J& children, bool active) {
-    return ui(name, {.pos = {-STRIP_MARGIN, 30}, .size = {STRIP_W, 300}, .anchor = P{1, 0}, .pivot = {1, 0},
-                     .children = children, .active = active});
+    Ui u = stripLayout();
+    u.children = children;
+    u.active = active;
+    return ui(name, u);
 }
 
 Num slotX(int i, int n) { return (Num(i) - Num(n - 1) / 2) * (SLOT_W + SLOT_GAP); }
@@ -461,10 +497,12 @@ J tuningSlot(Num x, const std::string& buttonName, const std::string& op, std::o
              const std::string& tick, const Slot& s = {}) {
     // The picture is beside the button, not in it: a picked option hides its button and keeps the picture.
     J inside = J::array();
-    if (!s.selectLabel.empty()) inside.push_back(text(s.selectLabel, {0, -100}, SLOT_W - 10, {.size = 30, .bold = true}));
+    if (!s.selectLabel.empty())
+        inside.push_back(text(s.selectLabel, {0, -100}, SLOT_W - 10, {.size = 30, .bold = true}));
     if (!s.priceLabel.empty()) {
-        const J price = J::array({image(s.priceLabel + "_icon", {-52, 0}, {34, 34}, {.color = COIN, .icon = "coin"}),
-                                  text(s.priceLabel, {18, 0}, 110, {.value = s.priceText, .size = 30, .align = 0, .bold = true})});
+        const J price =
+            J::array({image(s.priceLabel + "_icon", {-52, 0}, {34, 34}, {.color = COIN, .icon = "coin"}),
+                      text(s.priceLabel, {18, 0}, 110, {.value = s.priceText, .size = 30, .align = 0, .bold = true})});
         inside.push_back(ui(s.pricePanel.empty() ? buttonName + "_price" : s.pricePanel,
                             {.pos = {0, -100}, .size = {SLOT_W, 46}, .children = price}));
     }
@@ -473,18 +511,22 @@ J tuningSlot(Num x, const std::string& buttonName, const std::string& op, std::o
                            button(buttonName, {0, 0}, {SLOT_W, SLOT_H}, J::array({call(op, arg, "Upgrade_tuning")}),
                                   {.children = inside, .color = "#ffffff14", .radius = 24})});
     if (!tick.empty()) {
-        children.push_back(image(tick, {0, -100}, {64, 64},
-                                 {.color = LAMP, .radius = 32,
-                                  .children = J::array({text(tick + "_mark", {0, 0}, 64, {.value = "✓", .size = 40, .bold = true})}),
-                                  .active = false}));
+        children.push_back(
+            image(tick, {0, -100}, {64, 64},
+                  {.color = LAMP,
+                   .radius = 32,
+                   .children = J::array({text(tick + "_mark", {0, 0}, 64, {.value = "✓", .size = 40, .bold = true})}),
+                   .active = false}));
     }
     if (!s.lock.empty()) {
         // Found in the city, not bought: a padlock over the dimmed part until its drop is found.
         children.push_back(image(s.lock, {0, 0}, {0, 0},
-                                 {.color = "#000000b3", .radius = 24,
+                                 {.color = "#000000b3",
+                                  .radius = 24,
                                   .children = J::array({image(s.lock + "_icon", {0, 35}, {84, 84},
                                                               {.color = SOFT_TEXT, .icon = "padlock"})}),
-                                  .anchor = STRETCH, .active = false}));
+                                  .anchor = STRETCH,
+                                  .active = false}));
     }
     return ui("slot_" + buttonName, {.pos = {x, 10}, .size = {SLOT_W, SLOT_H}, .children = children});
 }
@@ -503,15 +545,15 @@ J wheelTab() {
     J slots = J::array();
     for (int n = 1; n <= 6; ++n) {
         const std::string w = "wheel" + str(n);
-        slots.push_back(tuningSlot(
-            slotX(n - 1, 6), "Button_select_" + w, "button_select_wheel_0" + str(n), std::nullopt,
-            picture("wheel0" + str(n), wheelIcon(n), kWheelTints[n - 1]), "Image_ok_corner_" + w,
-            {.lock = n >= 3 ? "Image_block_corner_" + w : "",
-             .pricePanel = n >= 2 ? "panel_cost_in_" + w : "",
-             .priceLabel = n >= 2 ? "text_cost_moneys_" + w : "",
-             .selectLabel = "text_" + w + "_select",
-             // Set 6's price label is the scene's own: the tuning does not write it.
-             .priceText = n == 6 ? str(kPrices[4].second) : ""}));
+        slots.push_back(tuningSlot(slotX(n - 1, 6), "Button_select_" + w, "button_select_wheel_0" + str(n),
+                                   std::nullopt, picture("wheel0" + str(n), wheelIcon(n), kWheelTints[n - 1]),
+                                   "Image_ok_corner_" + w,
+                                   {.lock = n >= 3 ? "Image_block_corner_" + w : "",
+                                    .pricePanel = n >= 2 ? "panel_cost_in_" + w : "",
+                                    .priceLabel = n >= 2 ? "text_cost_moneys_" + w : "",
+                                    .selectLabel = "text_" + w + "_select",
+                                    // Set 6's price label is the scene's own: the tuning does not write it.
+                                    .priceText = n == 6 ? str(kPrices[4].second) : ""}));
     }
     return strip("Panel_wheelpanels", slots, true);
 }
@@ -531,12 +573,14 @@ J colorTab() {
     for (int n = 1; n <= 4; ++n) {
         slots.push_back(tuningSlot(slotX(n - 1, 5), "Button_select_color" + str(n), "button_select_color", n,
                                    picture("color" + str(n), "", hexColor(kColors[n - 1].second), 120, J::array(), 60),
-                                   "Image_ok_corner_color" + str(n), {.priceLabel = "text_cost_moneys_color" + str(n)}));
+                                   "Image_ok_corner_color" + str(n),
+                                   {.priceLabel = "text_cost_moneys_color" + str(n)}));
     }
     J mix = J::array();
     const std::pair<int, const char*> bands[] = {{-40, "#e0483cff"}, {0, "#3ddc6eff"}, {40, "#4a8ff0ff"}};
     for (int i = 0; i < 3; ++i)
-        mix.push_back(image("color_random_" + str(i), {bands[i].first, 0}, {40, 120}, {.color = bands[i].second, .radius = 14}));
+        mix.push_back(
+            image("color_random_" + str(i), {bands[i].first, 0}, {40, 120}, {.color = bands[i].second, .radius = 14}));
     slots.push_back(tuningSlot(slotX(4, 5), "Button_select_colorrandom", "button_select_color", 5,
                                ui("color_random", {.pos = {0, 35}, .size = {120, 120}, .children = mix}), "",
                                {.priceLabel = "text_cost_moneys_colorrandom"}));
@@ -550,7 +594,8 @@ J tintPicture(const std::string& name, double opacity) {
                    20);
 }
 
-J threeTab(const std::string& panelName, const std::vector<std::string>& names, const std::string& op, const J& pictures) {
+J threeTab(const std::string& panelName, const std::vector<std::string>& names, const std::string& op,
+           const J& pictures) {
     J slots = J::array();
     for (int i = 0; i < 3; ++i) {
         slots.push_back(tuningSlot(slotX(i, 3), "Button_select_" + names[i], op, i + 1, pictures[i],
@@ -576,32 +621,36 @@ J spoilerTab() {
 }
 
 J tuningPanel() {
-    J children = J::array({ui("tuning_bg", {.pos = {-STRIP_MARGIN, 30}, .size = {STRIP_W, 300}, .anchor = P{1, 0},
-                                            .pivot = {1, 0}, .components = J::array({imageComp(PANEL, "", 30)})})});
+    Ui background = stripLayout();
+    background.components = J::array({imageComp(PANEL, "", 30)});
+    J children = J::array({ui("tuning_bg", background)});
     for (int i = 0; i < 5; ++i) {
         const Tab& t = kTabs[i];
         const Num x = Num(-STRIP_MARGIN - STRIP_W) + TAB_W / 2 + (TAB_W + TAB_GAP) * i;
-        children.push_back(button(
-            std::string("button_tab_") + t.opSuffix, {x, TAB_Y}, {TAB_W, 110},
-            J::array({call(std::string("button_select_menu_") + t.opSuffix, std::nullopt, "Upgrade_tuning")}),
-            {.children = J::array({image(t.iconName, {0, 22}, {48, 48}, {.color = WHITE, .icon = t.icon}),
-                                   text(t.caption, {0, -28}, TAB_W - 8, {.size = 24, .bold = true})}),
-             .radius = 24,
-             .anchor = P{1, 0}}));
+        children.push_back(
+            button(std::string("button_tab_") + t.opSuffix, {x, TAB_Y}, {TAB_W, 110},
+                   J::array({call(std::string("button_select_menu_") + t.opSuffix, std::nullopt, "Upgrade_tuning")}),
+                   {.children = J::array({image(t.iconName, {0, 22}, {48, 48}, {.color = WHITE, .icon = t.icon}),
+                                          text(t.caption, {0, -28}, TAB_W - 8, {.size = 24, .bold = true})}),
+                    .radius = 24,
+                    .anchor = P{1, 0}}));
     }
     const char* const suspensions[] = {"suspension_neutral", "suspension_down", "suspension_up"};
     J suspensionPictures = J::array();
     for (const char* s : suspensions) suspensionPictures.push_back(picture(s, s));
-    append(children, J::array({
-        wheelTab(),
-        colorTab(),
-        threeTab("Panel_tintedpanels", {"tinted0", "tinted50", "tinted90"}, "button_select_tinted",
-                 J::array({tintPicture("tint0", 0.3), tintPicture("tint50", 0.61), tintPicture("tint90", 0.85)})),
-        threeTab("Panel_suspenspanels", {"suspens_neutral", "suspens_down", "suspens_up"}, "button_select_suspension",
-                 suspensionPictures),
-        spoilerTab(),
-        backButton("button_back_to_menuupgrades", "button_tuning_exit_to_upgrademenu", "text_button_back_to_menuupgrades"),
-    }));
+    append(
+        children,
+        J::array({
+            wheelTab(),
+            colorTab(),
+            threeTab("Panel_tintedpanels", {"tinted0", "tinted50", "tinted90"}, "button_select_tinted",
+                     J::array({tintPicture("tint0", 0.3), tintPicture("tint50", 0.61), tintPicture("tint90", 0.85)})),
+            threeTab("Panel_suspenspanels", {"suspens_neutral", "suspens_down", "suspens_up"},
+                     "button_select_suspension", suspensionPictures),
+            spoilerTab(),
+            backButton("button_back_to_menuupgrades", "button_tuning_exit_to_upgrademenu",
+                       "text_button_back_to_menuupgrades"),
+        }));
     return box("ui_tuningpanel", children, false);
 }
 
@@ -611,10 +660,13 @@ struct Token {
 };
 
 J exchangePicture(const std::string& name, Token give, Token get) {
-    return ui(name, {.pos = {0, 60}, .size = {260, 180},
-                     .children = J::array({image(name + "_give", {-85, 0}, {90, 90}, {.color = give.color, .icon = give.icon}),
-                                           image(name + "_arrow", {0, 0}, {54, 54}, {.color = SOFT_TEXT, .icon = "arrow_right"}),
-                                           image(name + "_get", {85, 0}, {90, 90}, {.color = get.color, .icon = get.icon})})});
+    return ui(
+        name,
+        {.pos = {0, 60},
+         .size = {260, 180},
+         .children = J::array({image(name + "_give", {-85, 0}, {90, 90}, {.color = give.color, .icon = give.icon}),
+                               image(name + "_arrow", {0, 0}, {54, 54}, {.color = SOFT_TEXT, .icon = "arrow_right"}),
+                               image(name + "_get", {85, 0}, {90, 90}, {.color = get.color, .icon = get.icon})})});
 }
 
 J shopPanel() {
@@ -626,60 +678,78 @@ J shopPanel() {
             label = J::array({image(s + "_button_icon", {-50, 0}, {46, 46}, {.color = icon->color, .icon = icon->icon}),
                               text("text_" + s + "_button", {20, 0}, 160, {.size = 38, .bold = true})});
         }
-        return ui(s, {.pos = {x, -40}, .size = {420, 560},
-                      .children = J::array({panel(s + "_bg", CARD, 36),
-                                            text("text_" + s + "_name", {0, 220}, 400, {.size = 40, .bold = true}), pic,
-                                            text(prizeLabel, {0, -90}, 400, {.value = prize, .size = 50, .color = COIN, .bold = true}),
-                                            button("button_" + s, {0, -200}, {320, 104}, calls,
-                                                   {.children = label, .color = GREEN, .radius = 30})})});
+        return ui(
+            s, {.pos = {x, -40},
+                .size = {420, 560},
+                .children = J::array(
+                    {panel(s + "_bg", CARD, 36), text("text_" + s + "_name", {0, 220}, 400, {.size = 40, .bold = true}),
+                     pic, text(prizeLabel, {0, -90}, 400, {.value = prize, .size = 50, .color = COIN, .bold = true}),
+                     button("button_" + s, {0, -200}, {320, 104}, calls,
+                            {.children = label, .color = GREEN, .radius = 30})})});
     };
     const Token coin = {"coin", COIN}, part = {"wrench", PART};
-    return box("ui_shoppanel", J::array({
-        ui("shop_bg", {.anchor = STRETCH, .components = J::array({imageComp(DIM)})}),
-        // The first slot's rewarded advertisement belongs to the ad work: bound to the click until it lands.
-        slot(1, -470, "text_shop_slot1_prize_money_count", "+400", J::array({call("button_shop_clicksound")}),
-             ui("shop_ad", {.pos = {0, 60}, .size = {180, 180}, .components = J::array({imageComp(BLUE, "", 90)}),
-                            .children = J::array({image("shop_ad_icon", {8, 0}, {90, 90}, {.color = WHITE, .icon = "arrow_right"})})}),
-             std::nullopt),
-        slot(2, 0, "text_shop_slot2_prize_money_count", "+500", J::array({call("button_shop_change_parts_to_money")}),
-             exchangePicture("shop_part_to_money", part, coin), part),
-        slot(3, 470, "text_shop_slot3_prize_part_count", "+1", J::array({call("button_shop_change_money_to_parts")}),
-             exchangePicture("shop_money_to_part", coin, part), coin),
-        backButton("button_shop_back", "button_shop_exit", "text_shop_button_back"),
-    }), false);
+    return box(
+        "ui_shoppanel",
+        J::array({
+            ui("shop_bg", {.anchor = STRETCH, .components = J::array({imageComp(DIM)})}),
+            // The first slot's rewarded advertisement belongs to the ad work: bound to the click until it lands.
+            slot(1, -470, "text_shop_slot1_prize_money_count", "+400", J::array({call("button_shop_clicksound")}),
+                 ui("shop_ad", {.pos = {0, 60},
+                                .size = {180, 180},
+                                .components = J::array({imageComp(BLUE, "", 90)}),
+                                .children = J::array({image("shop_ad_icon", {8, 0}, {90, 90},
+                                                            {.color = WHITE, .icon = "arrow_right"})})}),
+                 std::nullopt),
+            slot(2, 0, "text_shop_slot2_prize_money_count", "+500",
+                 J::array({call("button_shop_change_parts_to_money")}),
+                 exchangePicture("shop_part_to_money", part, coin), part),
+            slot(3, 470, "text_shop_slot3_prize_part_count", "+1",
+                 J::array({call("button_shop_change_money_to_parts")}),
+                 exchangePicture("shop_money_to_part", coin, part), coin),
+            backButton("button_shop_back", "button_shop_exit", "text_shop_button_back"),
+        }),
+        false);
 }
 
 J settingPanel() {
     auto choice = [](const std::string& name, int x, int y, int arg, const std::string& op, const std::string& label) {
         J b = gbutton(name, {x, y}, {380, 90}, op, label, {.arg = arg, .sizeText = 34, .radius = 28});
         // Lit on the chosen option (the garage shows it): a green plate with a tick, under the label.
-        b["children"].insert(b["children"].begin(),
-                             image(name + "_chosen", {0, 0}, {0, 0},
-                                   {.color = GREEN, .radius = 28,
-                                    .children = J::array({image(name + "_chosen_tick", {42, 0}, {44, 44},
-                                                                {.color = WHITE, .icon = "check", .anchor = P{0, 0.5}})}),
-                                    .anchor = STRETCH, .active = false}));
+        b["children"].insert(
+            b["children"].begin(),
+            image(name + "_chosen", {0, 0}, {0, 0},
+                  {.color = GREEN,
+                   .radius = 28,
+                   .children = J::array({image(name + "_chosen_tick", {42, 0}, {44, 44},
+                                               {.color = WHITE, .icon = "check", .anchor = P{0, 0.5}})}),
+                   .anchor = STRETCH,
+                   .active = false}));
         return b;
     };
-    return box("ui_settingpanel", J::array({
-        ui("setting_shade", {.anchor = STRETCH, .components = J::array({imageComp(DIM)})}),
-        image("setting_bg", {0, -50}, {1000, 780}, {.color = "#10141cf2", .radius = 36}),
-        text("text_quality_graphic", {0, 270}, 900, {.size = 36, .color = SOFT_TEXT, .bold = true}),
-        choice("button_quality_low", -205, 185, 2, "button_quality", "text_button_quality_low"),
-        choice("button_quality_high", 205, 185, 1, "button_quality", "text_button_quality_high"),
-        text("text_language_game", {0, 85}, 900, {.size = 36, .color = SOFT_TEXT, .bold = true}),
-        choice("button_language_en", -205, 0, 0, "button_language", "text_button_language_en"),
-        choice("button_language_ru", 205, 0, 1, "button_language", "text_button_language_ru"),
-        text("text_sound_volume", {0, -100}, 900, {.size = 36, .color = SOFT_TEXT, .bold = true}),
-        ui("ui_settings_sound_slider",
-           {.pos = {0, -170}, .size = {700, 60},
-            .components = J::array({comp("Slider", {{"value", 0.7}, {"minValue", 0}, {"maxValue", 1},
-                                                    {"onValueChanged", J::array({call("ChangeVol")})}})})}),
-        gbutton("button_privacy_policy", {0, -275}, {700, 84}, "button_privacy_policy", "text_privacypolicy",
-                {.sizeText = 30, .radius = 28}),
-        gbutton("button_settings_back", {0, -380}, {340, 90}, "button_setting_exit", "text_button_settings_back",
-                {.sizeText = 36, .color = BLUE}),
-    }), false);
+    return box("ui_settingpanel",
+               J::array({
+                   ui("setting_shade", {.anchor = STRETCH, .components = J::array({imageComp(DIM)})}),
+                   image("setting_bg", {0, -50}, {1000, 780}, {.color = "#10141cf2", .radius = 36}),
+                   text("text_quality_graphic", {0, 270}, 900, {.size = 36, .color = SOFT_TEXT, .bold = true}),
+                   choice("button_quality_low", -205, 185, 2, "button_quality", "text_button_quality_low"),
+                   choice("button_quality_high", 205, 185, 1, "button_quality", "text_button_quality_high"),
+                   text("text_language_game", {0, 85}, 900, {.size = 36, .color = SOFT_TEXT, .bold = true}),
+                   choice("button_language_en", -205, 0, 0, "button_language", "text_button_language_en"),
+                   choice("button_language_ru", 205, 0, 1, "button_language", "text_button_language_ru"),
+                   text("text_sound_volume", {0, -100}, 900, {.size = 36, .color = SOFT_TEXT, .bold = true}),
+                   ui("ui_settings_sound_slider",
+                      {.pos = {0, -170},
+                       .size = {700, 60},
+                       .components = J::array({comp("Slider", {{"value", 0.7},
+                                                               {"minValue", 0},
+                                                               {"maxValue", 1},
+                                                               {"onValueChanged", J::array({call("ChangeVol")})}})})}),
+                   gbutton("button_privacy_policy", {0, -275}, {700, 84}, "button_privacy_policy", "text_privacypolicy",
+                           {.sizeText = 30, .radius = 28}),
+                   gbutton("button_settings_back", {0, -380}, {340, 90}, "button_setting_exit",
+                           "text_button_settings_back", {.sizeText = 36, .color = BLUE}),
+               }),
+               false);
 }
 
 const int GARAGE_SORT = 10, DROP_SORT = 20;  // the city HUD draws at 0
@@ -692,29 +762,32 @@ J garageUi() {
     J children = J::array({mainPanel(), featurePanel(), upgradePanel(), tuningPanel(), shopPanel(), settingPanel()});
     // Over the shop and settings overlays, which name themselves in it.
     append(children, header());
-    children.push_back(ui("blackout_garage", {.anchor = STRETCH, .components = J::array({imageComp("#000000ff")}), .active = false}));
+    children.push_back(
+        ui("blackout_garage", {.anchor = STRETCH, .components = J::array({imageComp("#000000ff")}), .active = false}));
     return obj("GarageCanvas", {.children = children, .components = J::array({canvas(GARAGE_SORT)}), .active = false});
 }
 
 J dropUi() {
     // Its own canvas: a drop is found in the city, while the garage interface is hidden.
     return obj("DropCanvas",
-               {.children = J::array({ui("ui_panel_find_drop",
-                                         {.pos = {0, 190}, .size = {560, 330},
-                                          .components = J::array({imageComp(PANEL, "", 36)}),
-                                          .children = J::array({
-                                              image("drop_glow", {0, 36}, {210, 210}, {.color = "#ffffff1a", .radius = 105}),
-                                              image("image_drop_panel", {0, 36}, {170, 170}, {.color = WHITE, .icon = wheelIcon(3)}),
-                                              text("text_drop_unlock", {0, -118}, 520, {.size = 42, .color = COIN, .bold = true}),
-                                          }),
-                                          .active = false})}),
+               {.children = J::array(
+                    {ui("ui_panel_find_drop",
+                        {.pos = {0, 190},
+                         .size = {560, 330},
+                         .components = J::array({imageComp(PANEL, "", 36)}),
+                         .children = J::array({
+                             image("drop_glow", {0, 36}, {210, 210}, {.color = "#ffffff1a", .radius = 105}),
+                             image("image_drop_panel", {0, 36}, {170, 170}, {.color = WHITE, .icon = wheelIcon(3)}),
+                             text("text_drop_unlock", {0, -118}, 520, {.size = 42, .color = COIN, .bold = true}),
+                         }),
+                         .active = false})}),
                 .components = J::array({canvas(DROP_SORT)})});
 }
 
 // ---------------------------------------------------------------- 3D: garage room and cars
 
-J mesh(const std::string& name, const P& pos, const P& scale, const std::string& material, const std::string& shape = "box",
-       std::optional<J> rotation = std::nullopt, bool active = true) {
+J mesh(const std::string& name, const P& pos, const P& scale, const std::string& material,
+       const std::string& shape = "box", std::optional<J> rotation = std::nullopt, bool active = true) {
     return obj(name, {.pos = pos,
                       .components = J::array({comp("MeshRenderer", {{"mesh", shape}, {"material", material}})}),
                       .scale = scale,
@@ -791,7 +864,10 @@ J roomWalls() {
 }
 
 J light(const char* name, const P& pos, std::optional<J> rotation, const J& fields) {
-    return obj(name, {.pos = pos, .components = J::array({comp("Light", fields)}), .active = false, .rotation = std::move(rotation)});
+    return obj(name, {.pos = pos,
+                      .components = J::array({comp("Light", fields)}),
+                      .active = false,
+                      .rotation = std::move(rotation)});
 }
 
 J garageRoom() {
@@ -799,19 +875,27 @@ J garageRoom() {
                        mesh("body_cabin", CABIN_AT, CABIN_SIZE, "car_body")});
     append(body, windows());
     for (int n = 1; n <= 6; ++n)
-        body.push_back(obj("garage_group_wheels" + str(n), {.pos = P{0, -0.311, 0}, .children = wheelMeshes(n, false), .active = n == 1}));
+        body.push_back(obj("garage_group_wheels" + str(n),
+                           {.pos = P{0, -0.311, 0}, .children = wheelMeshes(n, false), .active = n == 1}));
     append(body, spoilers("garage_car_spoiler"));
-    const J displayCar = obj("garage_car", {.pos = P{-6.35, -1.5, 0.3},
-                                            .children = J::array({obj("garage_car_body", {.pos = P{-0.076, 0.311, -0.076}, .children = body})})});
+    const J displayCar =
+        obj("garage_car",
+            {.pos = P{-6.35, -1.5, 0.3},
+             .children = J::array({obj("garage_car_body", {.pos = P{-0.076, 0.311, -0.076}, .children = body})})});
     // The garage places the lens for each screen; this is its stand before the first.
     const J lens = obj("garage_camera_lens",
                        {.pos = P{0, 1.1, -6.2},
-                        .components = J::array({comp("Camera", {{"fieldOfView", 50}, {"nearClipPlane", 0.1}, {"farClipPlane", 60},
-                                                                {"depth", 1}, {"backgroundColor", {0.08, 0.09, 0.11, 1}}})}),
+                        .components = J::array({comp("Camera", {{"fieldOfView", 50},
+                                                                {"nearClipPlane", 0.1},
+                                                                {"farClipPlane", 60},
+                                                                {"depth", 1},
+                                                                {"backgroundColor", {0.08, 0.09, 0.11, 1}}})}),
                         .rotation = J::array({9, 0, 0})});
-    const J camera = obj("garage_camera", {.pos = P{-6.35, -0.9, 0.3}, .children = J::array({lens}),
-                                           .components = J::array({comp("GarageCameraRotate", {{"speedModifier", 0.25}})}),
-                                           .active = false});
+    const J camera =
+        obj("garage_camera", {.pos = P{-6.35, -0.9, 0.3},
+                              .children = J::array({lens}),
+                              .components = J::array({comp("GarageCameraRotate", {{"speedModifier", 0.25}})}),
+                              .active = false});
     J room = roomWalls();
     room.push_back(displayCar);
     room.push_back(camera);
@@ -911,18 +995,31 @@ int main(int argc, char** argv) {
 
     J gc = references(schema, "Garage_controller", paths);
     // Pictures are icons of the interface's icon set, drawn by code; a drop shows its part's own.
-    gc.update(J{{"wheel03sprite", wheelIcon(3)},     {"wheel04sprite", wheelIcon(4)},   {"wheel05sprite", wheelIcon(5)},
-                {"wheel06sprite", wheelIcon(6)},     {"spoiler02sprite", spoilerIcon(2)}, {"spoiler03sprite", spoilerIcon(3)},
-                {"maingarage_icon", "garage"},        {"upgrademenu_icon", "wrench"},      {"tuningmenu_icon", TUNING_ICON},
-                {"avatar_man", "person"},             {"click_sound", "click"}});
+    gc.update(J{{"wheel03sprite", wheelIcon(3)},
+                {"wheel04sprite", wheelIcon(4)},
+                {"wheel05sprite", wheelIcon(5)},
+                {"wheel06sprite", wheelIcon(6)},
+                {"spoiler02sprite", spoilerIcon(2)},
+                {"spoiler03sprite", spoilerIcon(3)},
+                {"maingarage_icon", "garage"},
+                {"upgrademenu_icon", "wrench"},
+                {"tuningmenu_icon", TUNING_ICON},
+                {"avatar_man", "person"},
+                {"click_sound", "click"}});
     J ut = references(schema, "Upgrade_tuning", paths);
     for (const auto& [name, price] : kPrices) ut[name] = price;
     for (const auto& [name, color] : kColors) ut[name] = list(color);
-    ut.update(J{{"car_body", "car_body"}, {"car_glass", "car_glass"}, {"select_text_eng", "select"},
-                {"select_text_rus", "выбрать"}, {"click_sound", "click"}, {"purchased_sound", "purchase"},
-                {"install_sound", "install"}, {"painting_sound", "paint"}});
-    const J controller = obj(kGc, {.components = J::array({comp("AudioSource", {{"clip", "click"}, {"volume", 0.8}}),
-                                                           comp("Garage_controller", gc), comp("Upgrade_tuning", ut)})});
+    ut.update(J{{"car_body", "car_body"},
+                {"car_glass", "car_glass"},
+                {"select_text_eng", "select"},
+                {"select_text_rus", "выбрать"},
+                {"click_sound", "click"},
+                {"purchased_sound", "purchase"},
+                {"install_sound", "install"},
+                {"painting_sound", "paint"}});
+    const J controller =
+        obj(kGc, {.components = J::array({comp("AudioSource", {{"clip", "click"}, {"volume", 0.8}}),
+                                          comp("Garage_controller", gc), comp("Upgrade_tuning", ut)})});
     J all = J::array({controller});
     append(all, objects);
     return gen::writeScene(out / "garage.json", J{{"scene", "city"}, {"objects", all}}, schema) ? 0 : 1;
