@@ -7,6 +7,7 @@
 #include "platform/character/third_person_user_control.h"
 #include "platform/input/input.h"
 #include "platform/physics/collider.h"
+#include "platform/scene/component_schema.h"
 #include "platform/scene/scene.h"
 #include "platform/vehicles/car_description.h"
 #include "platform/vehicles/car_entry_sequence.h"

@@ -5,6 +5,7 @@
 #include "garage/garage_controller.h"
 #include "guidance/uigame_promt.h"
 #include "platform/input/input.h"
+#include "platform/scene/component_schema.h"
 #include "platform/scene/scene.h"
 #include "platform/vehicles/follow_cameras.h"
 #include "platform/vehicles/vehicle_controller.h"
@@ -254,7 +255,7 @@ void GameControl::describe(ComponentSchema<GameControl>& s) {
         .shared("shift", &shift)
         .shared("brake", &brake)
         .shared("jump", &jump)
-        .field("controlMode", &GameControl::controlMode)
+        .field("controlMode", &GameControl::controlMode).range(1, 2)
         .field("garage_controller", &GameControl::garage_controller)
         .field("main_game_car", &GameControl::main_game_car)
         .field("main_game_camera", &GameControl::main_game_camera)

@@ -1,5 +1,5 @@
-// `torvik --schema`: the registry as data, which the content generators read for their class and
-// field names.
+// `torvik --schema`: the registry as data (classes, fields with their kinds, defaults and limits,
+// operations), which the content generators read for their class and field names.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -59,15 +59,18 @@ TEST_F(Schema, NamesEachFieldWithItsKindAndDefault) {
         const char* type;
         bool array, shared;
         json defaultValue;
+        json range;  ///< null: the field has no limits, and no "range"
     };
     const Case cases[] = {
-        {"Rigidbody", "mass", "float", false, false, 1},
-        {"Rigidbody", "angularDrag", "float", false, false, 0.05},  // the shortest form of the float
-        {"Garage_controller", "moneys", "int", false, true, 0},
-        {"Garage_controller", "secretpack_maxcount", "int", false, true, 20},
-        {"Game_controller", "horn", "component reference", false, false, nullptr},
-        {"Game_controller", "teleport_points", "object reference", true, false, json::array()},
-        {"MeshRenderer", "isStatic", "bool", false, false, false},
+        {"Rigidbody", "mass", "float", false, false, 1, {{"min", 0}, {"minOpen", true}, {"text", "> 0"}}},
+        // The shortest form of the float.
+        {"Rigidbody", "angularDrag", "float", false, false, 0.05, {{"min", 0}, {"max", 1}, {"text", "0..1"}}},
+        {"VehicleController", "maxSteerAngle", "float", false, false, 32, {{"min", 0}, {"max", 60}, {"text", "0..60"}}},
+        {"Garage_controller", "moneys", "int", false, true, 0, nullptr},
+        {"Garage_controller", "secretpack_maxcount", "int", false, true, 20, nullptr},
+        {"Game_controller", "horn", "component reference", false, false, nullptr, nullptr},
+        {"Game_controller", "teleport_points", "object reference", true, false, json::array(), nullptr},
+        {"MeshRenderer", "isStatic", "bool", false, false, false, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.cls) + "." + c.field);
@@ -79,6 +82,7 @@ TEST_F(Schema, NamesEachFieldWithItsKindAndDefault) {
         EXPECT_EQ((*f)["array"], c.array);
         EXPECT_EQ((*f)["shared"], c.shared);
         EXPECT_EQ((*f)["default"], c.defaultValue);
+        EXPECT_EQ(f->contains("range") ? (*f)["range"] : json(), c.range);
     }
     EXPECT_EQ((*fieldIn(*classIn(s, "Game_controller"), "horn"))["class"], "AudioSource");
     const json* ops = &(*classIn(s, "Garage_controller"))["ops"];

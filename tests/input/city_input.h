@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "core/game_control.h"
-#include "garage/garage_environment.h"
 #include "platform/device/game_language.h"
+#include "platform/device/system_info.h"
 #include "platform/input/sdl_input_backend.h"
 #include "platform/render/material.h"
 #include "platform/render/render_settings.h"
@@ -28,7 +28,7 @@ namespace tvtest {
 
 struct CityInput : ::testing::Test, EngineServices {
     tv::MaterialLibrary materials;
-    tv::GarageEnvironment environment{"en_GB", ""};
+    tv::SystemInfo device;  // English
     tv::GameLanguage language{"en"};
     std::unique_ptr<tv::Engine> engine;
     std::unique_ptr<tv::SdlInputBackend> backend;
@@ -49,7 +49,7 @@ struct CityInput : ::testing::Test, EngineServices {
         backend = std::make_unique<tv::SdlInputBackend>(tv::InputBindings::defaults());
         engine = makeEngine();
         engine->provide(&materials);
-        engine->provide(&environment);
+        engine->provide(&device);
         engine->provide(&language);
         scene = &engine->loadEmptyScene("city");
         const tv::SceneLoadResult r = tv::loadSceneFile(*scene, std::string(TORVIK_ASSETS) + "/scenes/city.json");

@@ -1,6 +1,9 @@
 #include "platform/scene/schema_dump.h"
 
+#include <cmath>
+
 #include "platform/scene/component_registry.h"
+#include "platform/scene/field_codec.h"
 
 namespace tv {
 
@@ -8,9 +11,15 @@ using nlohmann::json;
 
 namespace {
 
-// The field's limits, once the registry keeps them: {"min", "max", "minOpen"} with an open end
-// left out. Until then no field has any, and the key stays absent.
-json rangeJson(const FieldInfo&) { return nullptr; }
+// An unlimited end is left out; "text" is the limit as messages write it ("0..60", "> 0").
+json rangeJson(const FieldRange& r) {
+    json out = json::object();
+    if (std::isfinite(r.min)) out["min"] = r.min;
+    if (std::isfinite(r.max)) out["max"] = r.max;
+    if (r.minOpen) out["minOpen"] = true;
+    out["text"] = r.describe();
+    return out;
+}
 
 void addType(const FieldType& t, json& out) {
     out["type"] = fieldKindName(t.kind);
@@ -25,11 +34,10 @@ json fieldJson(const FieldInfo& f, const Component* fresh) {
     json out = {{"name", f.name}};
     addType(f.type, out);
     // Shared fields are the ones scene files cannot set.
-    const bool shared = !f.codec.assign;
-    out["shared"] = shared;
+    out["shared"] = !f.settable();
     out["required"] = f.required;
-    out["default"] = f.codec.dump && fresh ? f.codec.dump(*fresh) : json(nullptr);
-    if (json range = rangeJson(f); !range.is_null()) out["range"] = std::move(range);
+    out["default"] = fresh ? dumpField(f, *fresh) : json(nullptr);
+    if (f.range.limited()) out["range"] = rangeJson(f.range);
     return out;
 }
 

@@ -9,9 +9,10 @@ namespace tv {
 class ComponentRegistry;
 
 /// {"classes": [{"name", "fields": [{"name", "type", "array", "class"?, "shared", "required",
-/// "default", "range"?}], "ops": [{"name", "arg"}]}]}, classes by name, fields and operations in
-/// the order the class declares them. A default is the field's value in a new component (shared
-/// fields: their current value), written as a scene file would write it.
+/// "default", "range"?: {"min"?, "max"?, "minOpen"?, "text"}}], "ops": [{"name", "arg"}]}]},
+/// classes by name, fields and operations in the order the class declares them. A default is the
+/// field's value in a new component (shared fields: their current value), written as a scene file
+/// would write it.
 nlohmann::json schemaJson(const ComponentRegistry& registry);
 
 }  // namespace tv

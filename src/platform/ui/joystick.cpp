@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/input/input.h"
+#include "platform/scene/component_schema.h"
 #include "platform/scene/scene.h"
 
 namespace tv {
@@ -64,8 +65,8 @@ void Joystick::describe(ComponentSchema<Joystick>& s) {
         .field("verticalAxis", &Joystick::verticalAxis)
         .field("keyHorizontalAxis", &Joystick::keyHorizontalAxis)
         .field("keyVerticalAxis", &Joystick::keyVerticalAxis)
-        .field("radius", &Joystick::radius)
-        .field("deadZone", &Joystick::deadZone)
+        .field("radius", &Joystick::radius).above(0)
+        .field("deadZone", &Joystick::deadZone).range(0, 0.9)
         .field("knobColor", &Joystick::knobColor);
 }
 

@@ -3,7 +3,7 @@
 // finger is on it, the keyboard's and the gamepad's walking axes push its knob instead.
 #include <string>
 
-#include "platform/scene/component_registry.h"
+#include "platform/scene/component_decl.h"
 
 namespace tv {
 

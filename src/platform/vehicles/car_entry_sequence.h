@@ -4,7 +4,7 @@
 // switched off, it walks to the handle, opens the door, climbs in, sits and closes the door;
 // then the cameras switch and the car becomes player-controlled. Getting out is the reverse,
 // ending with the character standing upright beside the door, walking control on again.
-#include "platform/scene/component_registry.h"
+#include "platform/scene/component_decl.h"
 
 namespace tv {
 
