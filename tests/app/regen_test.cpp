@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <set>
 
 #include <nlohmann/json.hpp>
@@ -32,7 +33,7 @@ TEST_F(Regen, WritesTheCheckedInCityFragments) {
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const fs::path made = dir / "scenes/city", shipped = fs::path(TORVIK_ASSETS) / "scenes/city";
     const std::set<std::string> names = jsonFilesIn(made);
-    for (const char* expected : {"world.json", "game_controller.json", "garage.json"}) EXPECT_TRUE(names.count(expected)) << expected;
+    for (const char* expected : {"world.json", "game_controller.json", "car.json", "car_meshes.json", "garage.json"}) EXPECT_TRUE(names.count(expected)) << expected;
     for (const std::string& name : names) {
         ASSERT_TRUE(fs::exists(shipped / name)) << "tools/regen writes " << name << "; check it in under assets/scenes/city";
         // Byte for byte: a file edited by hand, or a generator that writes differently from one
@@ -44,11 +45,18 @@ TEST_F(Regen, WritesTheCheckedInCityFragments) {
 }
 
 TEST_F(Regen, TheCityIncludesEveryFragment) {
+    // Includes are named relative to the file that includes them, and may nest.
     const fs::path scenes = fs::path(TORVIK_ASSETS) / "scenes";
-    const nlohmann::json city = nlohmann::json::parse(tvtest::readFile(scenes / "city.json"));
     std::set<std::string> included;
-    for (const auto& name : city["include"])
-        included.insert(fs::path(name.get<std::string>()).filename().string());
+    std::function<void(const fs::path&)> follow = [&](const fs::path& file) {
+        const nlohmann::json scene = nlohmann::json::parse(tvtest::readFile(file));
+        if (!scene.contains("include")) return;
+        for (const auto& name : scene["include"]) {
+            const fs::path next = file.parent_path() / name.get<std::string>();
+            if (included.insert(next.filename().string()).second) follow(next);
+        }
+    };
+    follow(scenes / "city.json");
     EXPECT_EQ(included, jsonFilesIn(scenes / "city")) << "a fragment under assets/scenes/city that the city leaves out, "
                                                          "or an include without its file";
 }

@@ -8,9 +8,12 @@
 // component refers to is named after the field, so the references are made by name here, for
 // the reference fields the schema lists.
 //
-//     garagegen SCHEMA.json OUT_DIR      (tools/regen runs it)
+//     garagegen SCHEMA.json OUT_DIR      (tools/regen runs it, after cargen)
+//
+// The display car copies the game car's visual parts from OUT_DIR/car.json.
 #include <cmath>
 #include <cstdio>
+#include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -46,6 +49,7 @@ Num operator+(Num a, Num b) { return combine(a.v + b.v, a.whole && b.whole); }
 Num operator-(Num a, Num b) { return combine(a.v - b.v, a.whole && b.whole); }
 Num operator*(Num a, Num b) { return combine(a.v * b.v, a.whole && b.whole); }
 Num operator/(Num a, Num b) { return Num(a.v / b.v); }
+Num operator-(Num a) { return combine(-a.v, a.whole); }
 /// To the nearest whole number, halves to the even one.
 Num rounded(Num a) { return Num(static_cast<int>(std::nearbyint(a.v))); }
 
@@ -786,54 +790,70 @@ J dropUi() {
 
 // ---------------------------------------------------------------- 3D: garage room and cars
 
+/// `scale` empty: the mesh keeps its own size.
 J mesh(const std::string& name, const P& pos, const P& scale, const std::string& material,
        const std::string& shape = "box", std::optional<J> rotation = std::nullopt, bool active = true) {
     return obj(name, {.pos = pos,
                       .components = J::array({comp("MeshRenderer", {{"mesh", shape}, {"material", material}})}),
-                      .scale = scale,
+                      .scale = scale.empty() ? std::nullopt : std::optional<P>(scale),
                       .active = active,
                       .rotation = std::move(rotation)});
 }
 
+// The car's look comes from the car fragment, which tools/cargen fills: the display car is a copy
+// of the game car's visual parts, and both cars get the same wheel sets and spoilers.
+const Num GROUND = -0.51;  // the road under the game car, in its own space
+const std::pair<const char*, P> kWheelSpots[] = {{"FL", {-0.75, -0.18, 1.35}},
+                                                 {"FR", {0.75, -0.18, 1.35}},
+                                                 {"BL", {-0.75, -0.18, -1.35}},
+                                                 {"BR", {0.75, -0.18, -1.35}}};
+const std::set<std::string> kVisualParts = {"Body",        "car_bonnet",  "car_baggage", "car_FL_door",
+                                            "car_FR_door", "car_BL_door", "car_BR_door"};
+
+J wheel(const std::string& name, int set, const P& pos, const std::string& corner) {
+    J parts = J::array({mesh("tyre", {0, 0, 0}, {}, "tyre", "car_tyre"),
+                        mesh("rim", {0, 0, 0}, {}, "wheel_set_" + str(set), "car_rim_" + str(set))});
+    // The steel wheel wears a chrome hubcap.
+    if (set == 1) parts.push_back(mesh("hubcap", {0, 0, 0}, {}, "car_chrome", "car_hubcap"));
+    // Left wheels turn their face outwards.
+    std::optional<J> rotation;
+    if (corner.back() == 'L') rotation = J::array({0, 180, 0});
+    return obj(name, {.pos = pos, .children = parts, .rotation = rotation});
+}
+
 /// One wheel set: named by corner in the garage, by set and corner on the game car.
-J wheelMeshes(int set, bool setNames) {
-    const std::pair<const char*, P> spots[] = {{"FL", {-0.78, 0.33, 1.32}},
-                                               {"FR", {0.78, 0.33, 1.32}},
-                                               {"BL", {-0.78, 0.33, -1.24}},
-                                               {"BR", {0.78, 0.33, -1.24}}};
+J wheelMeshes(int set, bool setNames, Num lift = 0.0) {
     J out = J::array();
-    for (const auto& [corner, at] : spots) {
+    for (const auto& [corner, at] : kWheelSpots) {
         const std::string name = setNames ? "game_wheel_0" + str(set) + "_" + corner : std::string("wheel_") + corner;
-        out.push_back(mesh(name, at, {0.66, 0.24, 0.66}, "wheel_set_" + str(set), "cylinder", J::array({0, 0, 90})));
+        out.push_back(wheel(name, set, {at[0], at[1] + lift, at[2]}, corner));
     }
     return out;
 }
 
 J spoilers(const std::string& prefix) {
+    // Shaped in the boot lid's space, so they ride on the lid when it opens.
     J out = J::array();
     for (int n = 1; n <= 3; ++n) {
-        out.push_back(mesh(prefix + str(n), {0, 1.15 + 0.05 * n, -2.05}, {1.5, 0.06 + 0.02 * n, 0.35},
-                           "spoiler_" + str(n), "box", std::nullopt, false));
+        out.push_back(mesh(prefix + str(n), {0, 0, 0}, {}, "spoiler_" + str(n), "car_spoiler_" + str(n),
+                           std::nullopt, false));
     }
     return out;
 }
 
-// The display car's cabin, and its windows: panes standing just proud of the cabin's sides, back
-// and front, so the tint shows from every side the camera takes.
-const P CABIN_AT = {0, 1.05, -0.2}, CABIN_SIZE = {1.45, 0.5, 2.1};
-const Num PANE = 0.02;         // thickness
-const Num PANE_PROUD = 0.005;  // clear of the cabin's face, so the two never fight for a pixel
-
-J windows() {
-    const Num cx = CABIN_AT[0], cy = CABIN_AT[1], cz = CABIN_AT[2];
-    const Num w = CABIN_SIZE[0], h = CABIN_SIZE[1], l = CABIN_SIZE[2];
-    const Num y = cy + 0.06, ph = h * 0.6;  // the upper part of the cabin, above the belt line
-    const Num side = w / 2 + PANE_PROUD + PANE / 2;
-    const Num end = l / 2 + PANE_PROUD + PANE / 2;
-    return J::array({mesh("glass_left", {cx - side, y, cz}, {PANE, ph, l - 0.3}, "car_glass"),
-                     mesh("glass_right", {cx + side, y, cz}, {PANE, ph, l - 0.3}, "car_glass"),
-                     mesh("glass_rear", {cx, y, cz - end}, {w - 0.2, ph, PANE}, "car_glass"),
-                     mesh("glass_front", {cx, y, cz + end}, {w - 0.2, ph, PANE}, "car_glass")});
+/// The game car's visual parts, with the display car's spoilers on its boot lid.
+J displayParts(const J& gameCar) {
+    J parts = J::array();
+    if (!gameCar.contains("children")) return parts;
+    for (J part : gameCar["children"]) {
+        if (!kVisualParts.count(part["name"].get<std::string>())) continue;
+        if (part["name"] == "car_baggage") {
+            if (!part.contains("children")) part["children"] = J::array();
+            append(part["children"], spoilers("garage_car_spoiler"));
+        }
+        parts.push_back(std::move(part));
+    }
+    return parts;
 }
 
 // The room: a closed box around the display car, wide enough that the camera, turned any way
@@ -870,18 +890,17 @@ J light(const char* name, const P& pos, std::optional<J> rotation, const J& fiel
                       .rotation = std::move(rotation)});
 }
 
-J garageRoom() {
-    J body = J::array({mesh("body_lower", {0, 0.55, 0}, {1.62, 0.55, 4.1}, "car_body"),
-                       mesh("body_cabin", CABIN_AT, CABIN_SIZE, "car_body")});
-    append(body, windows());
+J garageRoom(const J& gameCar) {
+    // The wheels stand on the floor; the body above them rides at the chosen suspension height.
+    const Num lift = -GROUND;
+    J children = J::array({obj("garage_car_body", {.pos = P{-0.076, 0.311, -0.076},
+                                                   .children = J::array({obj("garage_car_model",
+                                                                             {.pos = P{0, lift - 0.311, 0},
+                                                                              .children = displayParts(gameCar)})})})});
     for (int n = 1; n <= 6; ++n)
-        body.push_back(obj("garage_group_wheels" + str(n),
-                           {.pos = P{0, -0.311, 0}, .children = wheelMeshes(n, false), .active = n == 1}));
-    append(body, spoilers("garage_car_spoiler"));
-    const J displayCar =
-        obj("garage_car",
-            {.pos = P{-6.35, -1.5, 0.3},
-             .children = J::array({obj("garage_car_body", {.pos = P{-0.076, 0.311, -0.076}, .children = body})})});
+        children.push_back(obj("garage_group_wheels" + str(n),
+                               {.pos = P{-0.076, 0, -0.076}, .children = wheelMeshes(n, false, lift), .active = n == 1}));
+    const J displayCar = obj("garage_car", {.pos = P{-6.35, -1.5, 0.3}, .children = children});
     // The garage places the lens for each screen; this is its stand before the first.
     const J lens = obj("garage_camera_lens",
                        {.pos = P{0, 1.1, -6.2},
@@ -923,7 +942,7 @@ J gameCarParts() {
         }
     }
     for (J s : spoilers("game_car_spoiler")) {
-        s["parent"] = kCar;
+        s["parent"] = std::string(kCar) + "/car_baggage";
         parts.push_back(s);
     }
     return parts;
@@ -988,7 +1007,22 @@ int main(int argc, char** argv) {
     gen::Schema schema;
     std::filesystem::path out;
     if (!gen::readArgs(argc, argv, "garagegen", schema, out)) return 2;
-    J objects = J::array({garageRoom(), garageUi(), dropUi()});
+    // The game car as tools/cargen left it in the car fragment.
+    const std::filesystem::path carFile = out / "car.json";
+    std::ifstream carIn(carFile);
+    const J car = carIn ? J::parse(carIn, nullptr, false) : J();
+    const J* gameCar = nullptr;
+    if (car.is_object() && car.contains("objects") && car["objects"].is_array()) {
+        for (const J& o : car["objects"]) {
+            if (o.is_object() && o.value("name", "") == kCar) gameCar = &o;
+        }
+    }
+    if (!gameCar) {
+        std::cerr << "garagegen: no " << kCar << " in " << carFile.string() << " (tools/regen runs cargen first)\n";
+        return 1;
+    }
+
+    J objects = J::array({garageRoom(*gameCar), garageUi(), dropUi()});
     append(objects, gameCarParts());
     std::map<std::string, std::string> paths;
     indexPaths(objects, "", paths);

@@ -1,6 +1,6 @@
 #pragma once
-// Writing a generated scene fragment: checked against the schema first, then written whole
-// (one-space indent, UTF-8 as it is, a final newline) so a rerun gives the same bytes.
+// Writing a generated scene fragment: checked against the schema first (its objects and
+// templates), then written whole (UTF-8 as it is, a final newline) so a rerun gives the same bytes.
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -10,14 +10,18 @@
 
 namespace gen {
 
+/// `indent` as nlohmann's dump takes it: 1 for files people read, -1 for bulk data on one line.
 template <class Json>
-bool writeScene(const std::filesystem::path& file, const Json& scene, const Schema& schema) {
-    if (const std::string e = schema.check(scene["objects"]); !e.empty()) {
-        std::cerr << file.filename().string() << ": " << e << "\n";
-        return false;
+bool writeScene(const std::filesystem::path& file, const Json& scene, const Schema& schema, int indent = 1) {
+    for (const char* part : {"objects", "templates"}) {
+        if (!scene.contains(part)) continue;
+        if (const std::string e = schema.check(scene[part]); !e.empty()) {
+            std::cerr << file.filename().string() << ": " << e << "\n";
+            return false;
+        }
     }
     std::ofstream out(file, std::ios::binary);
-    out << scene.dump(1) << "\n";
+    out << scene.dump(indent) << "\n";
     out.close();
     if (!out) std::cerr << "cannot write " << file.string() << "\n";
     return static_cast<bool>(out);
