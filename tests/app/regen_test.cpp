@@ -73,6 +73,8 @@ TEST_F(Regen, AGeneratorStopsAtANameTheSchemaLacks) {
                      fields.end());
     }
     fs::create_directories(dir / "out");
+    // The car the garage copies its display car from.
+    fs::copy_file(fs::path(TORVIK_ASSETS) / "scenes/city/car.json", dir / "out/car.json");
     const std::string generator = std::string(TORVIK_BUILD_DIR) + "/garagegen";
     const tvtest::ProcessResult r = tvtest::runProcess(generator, {file("schema.json", schema.dump()), path("out")}, {}, dir.path());
     EXPECT_EQ(r.exitCode, 1);
