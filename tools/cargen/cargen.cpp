@@ -13,7 +13,6 @@
 #include <algorithm>
 #include <map>
 #include <tuple>
-#include <fstream>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -523,18 +522,6 @@ json* childNamed(json& o, const std::string& name) {
     return nullptr;
 }
 
-bool readJson(const std::string& path, json& out) {
-    std::ifstream in(path);
-    if (!in) return false;
-    try {
-        out = json::parse(in);
-    } catch (const json::exception& e) {
-        std::cerr << path << ": " << e.what() << "\n";
-        return false;
-    }
-    return true;
-}
-
 V3 pivotOf(const std::string& part) {
     if (part == "car_bonnet") return kBonnetPivot;
     if (part == "car_baggage") return kBootPivot;
@@ -611,11 +598,7 @@ int main(int argc, char** argv) {
 
     json car;
     const std::filesystem::path carFile = out / "car.json";
-    if (!readJson(carFile.string(), car)) {
-        std::cerr << "cargen: cannot read " << carFile.string() << "\n";
-        return 1;
-    }
-    if (!placeSedan(car)) return 1;
+    if (!gen::readScene(carFile, car) || !placeSedan(car)) return 1;
     if (!gen::writeScene(out / "car_meshes.json", meshes, schema, -1) || !gen::writeScene(carFile, car, schema)) return 1;
     std::cout << b.meshes.size() << " meshes, " << triangles << " triangles\n";
     return 0;

@@ -13,7 +13,6 @@
 // The display car copies the game car's visual parts from OUT_DIR/car.json.
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -1009,10 +1008,10 @@ int main(int argc, char** argv) {
     if (!gen::readArgs(argc, argv, "garagegen", schema, out)) return 2;
     // The game car as tools/cargen left it in the car fragment.
     const std::filesystem::path carFile = out / "car.json";
-    std::ifstream carIn(carFile);
-    const J car = carIn ? J::parse(carIn, nullptr, false) : J();
+    J car;
+    if (!gen::readScene(carFile, car)) return 1;
     const J* gameCar = nullptr;
-    if (car.is_object() && car.contains("objects") && car["objects"].is_array()) {
+    if (car.contains("objects") && car["objects"].is_array()) {
         for (const J& o : car["objects"]) {
             if (o.is_object() && o.value("name", "") == kCar) gameCar = &o;
         }

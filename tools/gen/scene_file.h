@@ -27,6 +27,23 @@ bool writeScene(const std::filesystem::path& file, const Json& scene, const Sche
     return static_cast<bool>(out);
 }
 
+/// Reads a scene fragment another generator or a person wrote; false (the fault printed) when it
+/// cannot be read or is not a JSON object.
+template <class Json>
+bool readScene(const std::filesystem::path& file, Json& scene) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        std::cerr << "cannot read " << file.string() << "\n";
+        return false;
+    }
+    scene = Json::parse(in, nullptr, false);
+    if (!scene.is_object()) {
+        std::cerr << file.string() << " is not a scene file (not a JSON object)\n";
+        return false;
+    }
+    return true;
+}
+
 /// Command line of a generator: SCHEMA.json OUT_DIR, the schema from `torvik --schema` and the
 /// folder the fragments go to; false (usage printed) otherwise.
 inline bool readArgs(int argc, char** argv, const char* name, Schema& schema, std::filesystem::path& outDir) {
