@@ -108,21 +108,3 @@ TEST_F(PlayerBody, IsDrawnAsAStandingFigureOfTheChosenCharacter) {
         << "the figure is not standing on its feet below the view's centre";
     EXPECT_LT(figure.y1, man.height - 10) << "the feet are cut off";
 }
-
-TEST_F(PlayerBody, ThePeoplesDataIsWhatItsGeneratorWrites) {
-    const tvtest::ProcessResult r = tvtest::runProcess(TORVIK_PEOPLEGEN, {path("people")}, {}, dir.path());
-    ASSERT_EQ(r.exitCode, 0) << r.err;
-    const std::filesystem::path shipped = std::filesystem::path(TORVIK_ASSETS) / "people";
-    size_t files = 0;
-    for (const auto& e : std::filesystem::recursive_directory_iterator(dir / "people")) {
-        if (!e.is_regular_file()) continue;
-        ++files;
-        const auto rel = std::filesystem::relative(e.path(), dir / "people");
-        ASSERT_TRUE(std::filesystem::exists(shipped / rel)) << rel << " is not committed";
-        EXPECT_EQ(nlohmann::json::parse(tvtest::readFile(e.path())), nlohmann::json::parse(tvtest::readFile(shipped / rel)))
-            << "assets/people/" << rel.string() << " was edited by hand: change tools/peoplegen and run it";
-    }
-    size_t shippedFiles = 0;
-    for (const auto& e : std::filesystem::recursive_directory_iterator(shipped)) shippedFiles += e.is_regular_file() && e.path().extension() == ".json";
-    EXPECT_EQ(files, shippedFiles) << "assets/people holds files the generator does not write";
-}

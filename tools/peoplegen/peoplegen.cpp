@@ -12,11 +12,12 @@
 #include <fstream>
 #include <iostream>
 #include <map>
-#include <random>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "gen/portable_random.h"
 
 namespace fs = std::filesystem;
 using nlohmann::ordered_json;
@@ -476,8 +477,10 @@ std::vector<ordered_json> bodies() {
     out.push_back(body("woman", 1.68f, 0.86f, 1.1f, 0.0f, 0.9f, 0.035f, "long", "tshirt", "skirt",
                        {{0.9f, 0.72f, 0.6f}, {0.55f, 0.3f, 0.12f}, {0.85f, 0.24f, 0.32f}, {0.14f, 0.14f, 0.2f}, {0.55f, 0.12f, 0.15f}}));
     // Pedestrians: builds, clothes, skin and hair from a fixed seed, so a run writes the same files.
-    std::mt19937 rng(20261224);
-    auto pick = [&](const std::vector<std::array<float, 3>>& v) { return v[std::uniform_int_distribution<size_t>(0, v.size() - 1)(rng)]; };
+    gen::PortableRandom rng(20261224);
+    auto pick = [&](const std::vector<std::array<float, 3>>& v) {
+        return v[static_cast<size_t>(rng.uniformInt(0, static_cast<int>(v.size()) - 1))];
+    };
     const std::vector<std::array<float, 3>> skins = {{0.95f, 0.8f, 0.68f}, {0.86f, 0.67f, 0.54f}, {0.72f, 0.53f, 0.4f}, {0.5f, 0.35f, 0.25f}, {0.35f, 0.24f, 0.17f}};
     const std::vector<std::array<float, 3>> hairs = {{0.08f, 0.06f, 0.05f}, {0.3f, 0.2f, 0.1f}, {0.6f, 0.45f, 0.2f}, {0.85f, 0.75f, 0.5f}, {0.6f, 0.6f, 0.6f}, {0.5f, 0.2f, 0.08f}};
     const std::vector<std::array<float, 3>> cloth = {{0.8f, 0.8f, 0.78f}, {0.2f, 0.25f, 0.45f}, {0.55f, 0.1f, 0.1f}, {0.15f, 0.4f, 0.2f}, {0.85f, 0.6f, 0.15f},

@@ -164,6 +164,7 @@ void SkinnedDrawer::draw(const RenderView& view, const Camera& cam, bool depthOn
         }
         mesh->draw();
         ++stats.drawCalls;
+        if (depthOnly) ++stats.shadowDrawCalls;
         ++stats.renderersDrawn;
         stats.triangles += mesh->indexCount() / 3;
     }
