@@ -4,8 +4,6 @@
 #include <cstdint>
 #include <vector>
 
-#include <epoxy/gl.h>
-
 #include "platform/base/math.h"
 
 namespace tv {
@@ -29,12 +27,13 @@ public:
     void upload(const MeshData& mesh);
     void draw() const;
     bool empty() const { return count_ == 0; }
-    GLsizei indexCount() const { return count_; }
+    int32_t indexCount() const { return count_; }
 
 private:
     void release();
-    GLuint vao_ = 0, vbo_ = 0, ibo_ = 0;
-    GLsizei count_ = 0;
+    // GL names and counts in our own types, so that this header needs no GL.
+    uint32_t vao_ = 0, vbo_ = 0, ibo_ = 0;
+    int32_t count_ = 0;
 };
 
 }  // namespace tv
