@@ -1,8 +1,8 @@
 # Holds the includes of src/ to the folder libraries declared in CMakeLists.txt:
 #  - an outside library is included only by the folders that wrap it, and no header that another
 #    folder includes reaches it, directly or through other headers;
-#  - a folder includes the headers of the folders it lists under USES (or LINKED_BY), and each of
-#    those it lists it does include.
+#  - a folder includes the headers of the folders it lists (USES, LINKED_BY, LINKS), and each one
+#    under USES or LINKED_BY it does include.
 # Run: cmake -DSOURCE_DIR=<checkout> -DFOLDERS_FILE=<build>/torvik_folders.cmake -P cmake/check_library_walls.cmake
 cmake_minimum_required(VERSION 3.25)
 include(${FOLDERS_FILE})
@@ -120,7 +120,8 @@ foreach(f ${files})
     folder_of(${inc} to)
     if(NOT to STREQUAL "" AND NOT to STREQUAL folder)
       set_property(GLOBAL APPEND PROPERTY includes_${folder} ${to})
-      if(NOT to IN_LIST TORVIK_USES_${folder} AND NOT to IN_LIST TORVIK_LINKED_BY_${folder})
+      if(NOT to IN_LIST TORVIK_USES_${folder} AND NOT to IN_LIST TORVIK_LINKED_BY_${folder}
+         AND NOT to IN_LIST TORVIK_LINKS_${folder})
         fault("src/${f} includes ${inc}, but torvik_${folder} does not list ${to}: add it to the USES of "
           "${folder} in CMakeLists.txt, or drop the include.")
       endif()
