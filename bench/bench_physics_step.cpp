@@ -1,78 +1,123 @@
-// One physics step of a city-like load: the player's car, 30 traffic-like raycast vehicles and
-// 200 dynamic boxes on flat ground. Goal: at most 1.5 ms per step.
+// One physics step (PhysicsWorld::fixedStep alone) with its bodies awake:
+//   - BM_PhysicsStepAwake: 31 raycast cars driving laps on flat ground and 200 boxes pushed
+//     every step, so none of them sleeps; the counter `moving` says how many dynamic bodies
+//     moved faster than 0.1 m/s after the last timed step.
+//   - BM_PhysicsStepStaticProps/N: the same load beside N static boxes; the goal is a flat line
+//     (static props cost nothing per step).
+//   - BM_PhysicsStepPedestrians: 200 stand-in pedestrians walking (capsule body and an 11-bone
+//     kinematic ragdoll animated every frame) and nothing else.
+// The cars and boxes are driven from a step listener, so the time is the step's alone.
 #include <benchmark/benchmark.h>
 
-#include <memory>
+#include "city_population.h"
 
-#include "platform/base/log.h"
-#include "platform/base/random.h"
-#include "platform/input/input.h"
-#include "platform/loop/engine.h"
-#include "platform/physics/box_collider.h"
-#include "platform/physics/physics_world.h"
-#include "platform/physics/rigidbody.h"
-#include "platform/physics/wheel_collider.h"
-#include "platform/store/save_store.h"
-#include "platform/vehicles/vehicle_controller.h"
-
-using namespace tv;
+using namespace tvbench;
 
 namespace {
 
-GameObject* makeCar(Scene& scene, const Vec3& pos) {
-    GameObject* car = scene.createObject("Car");
-    car->setLocalPosition(pos);
-    car->addComponent<Rigidbody>()->mass = 1200;
-    auto* shell = car->addComponent<BoxCollider>();
-    shell->size = {1.7f, 0.8f, 4.2f};
-    shell->center = {0, 0.45f, 0};
-    const float xs[] = {0.75f, -0.75f, 0.75f, -0.75f}, zs[] = {1.35f, 1.35f, -1.35f, -1.35f};
-    for (int i = 0; i < 4; ++i) {
-        GameObject* w = scene.createObject("wheel", car);
-        w->setLocalPosition({xs[i], 0, zs[i]});
-        auto* wc = w->addComponent<WheelCollider>();
-        wc->steer = i < 2;
-        wc->motor = i >= 2;
+/// Drives the cars and keeps the boxes sliding inside the timed step.
+struct Pusher : tv::PhysicsStepListener {
+    std::vector<StandInDriver*> drivers;
+    std::vector<tv::Rigidbody*> boxes;
+    uint64_t step = 0;
+    void prePhysicsStep(float) override {
+        for (StandInDriver* d : drivers) d->drive();
+        ++step;
+        for (size_t i = 0; i < boxes.size(); ++i) {
+            // Back and forth every second, a different heading for each box.
+            const float a = static_cast<float>(i) * 0.7f;
+            const float dir = (step / 50 + i) % 2 ? 1.0f : -1.0f;
+            const Vec3 v = boxes[i]->velocity();
+            boxes[i]->setVelocity({std::cos(a) * 2 * dir, v.y, std::sin(a) * 2 * dir});
+        }
     }
-    auto* c = car->addComponent<VehicleController>();
-    c->keyboardControl = false;
-    return car;
+};
+
+struct StepWorld {
+    BenchEngine be;
+    tv::Scene* scene = nullptr;
+    Pusher pusher;
+    std::vector<GameObject*> cars;
+
+    explicit StepWorld(int props, bool traffic = true, int pedestrians = 0) {
+        scene = &be.engine->loadEmptyScene("bench");
+        GameObject* ground = scene->createObject("Ground");
+        ground->setLocalPosition({1000, kGroundTop - 0.5f, 1000});
+        ground->addComponent<tv::BoxCollider>()->size = {2000, 1, 2000};
+        GameObject* propRoot = scene->createObject("Props");
+        for (int i = 0; i < props; ++i) makeProp(*scene, i, propRoot);
+        GameObject* people = scene->createObject("Pedestrians");
+        for (int i = 0; i < pedestrians; ++i) makeStreetPedestrian(*scene, i, people);
+        if (traffic) {
+            for (int i = 0; i < 31; ++i) {
+                cars.push_back(makeTrafficCar(*scene, i));
+                pusher.drivers.push_back(cars.back()->getComponent<StandInDriver>());
+            }
+            for (int i = 0; i < 200; ++i) {
+                GameObject* b = scene->createObject("Box");
+                // Inside the blocks, clear of the lanes and the pavements.
+                b->setLocalPosition({roadLine(i % 8) + 40, kGroundTop + 0.5f, kFirstRoad + 30 + float(i / 8) * 3});
+                b->addComponent<tv::BoxCollider>()->size = {1, 1, 1};
+                pusher.boxes.push_back(b->addComponent<tv::Rigidbody>());
+                pusher.boxes.back()->mass = 20;
+            }
+        }
+        be.physics().addStepListener(&pusher);
+        // Settled and moving before timing starts.
+        for (int i = 0; i < 150; ++i) be.engine->frame(0.02f);
+    }
+    ~StepWorld() { be.physics().removeStepListener(&pusher); }
+
+    /// Dynamic bodies moving faster than 0.1 m/s (a sleeping body stands still).
+    int movingBodies() {
+        int n = 0;
+        for (tv::Component* c : scene->components()) {
+            auto* rb = dynamic_cast<tv::Rigidbody*>(c);
+            if (rb && !rb->isKinematic && glm::length(rb->velocity()) > 0.1f) ++n;
+        }
+        return n;
+    }
+    void run(benchmark::State& state) {
+        tv::PhysicsWorld& physics = be.physics();
+        for (auto _ : state) physics.fixedStep(*scene, 0.02f);
+        state.counters["moving"] = movingBodies();
+        state.counters["driving"] = carsDriving(cars);
+        state.counters["objects"] = static_cast<double>(scene->objects().size());
+    }
+};
+
+void BM_PhysicsStepAwake(benchmark::State& state) {
+    StepWorld w(0);
+    w.run(state);
+    state.SetLabel("31 cars driving + 200 boxes sliding");
 }
 
-void BM_PhysicsStep(benchmark::State& state) {
-    Log log;
-    log.setEcho(false);
-    Random random(1);
-    Input input;
-    auto store = SaveStore::open({});
-    Engine engine(EngineDef{}, log, random, *store, input);
-    Scene& scene = engine.loadEmptyScene("bench");
-    GameObject* ground = scene.createObject("Ground");
-    ground->setLocalPosition({0, 19.5f, 0});
-    ground->addComponent<BoxCollider>()->size = {2000, 1, 2000};
-    std::vector<VehicleController*> cars;
-    cars.push_back(makeCar(scene, {0, 20.7f, 0})->getComponent<VehicleController>());
-    for (int i = 0; i < 30; ++i) {
-        cars.push_back(makeCar(scene, {float(i % 6) * 12 - 30, 20.7f, float(i / 6) * 40 + 20})->getComponent<VehicleController>());
+void BM_PhysicsStepStaticProps(benchmark::State& state) {
+    StepWorld w(static_cast<int>(state.range(0)));
+    w.run(state);
+    state.SetLabel("31 cars + 200 boxes + N static props");
+}
+
+void BM_PhysicsStepPedestrians(benchmark::State& state) {
+    StepWorld w(0, false, 200);
+    // The bones move with the animation between steps, as in a frame.
+    std::vector<StandInPedestrian*> walkers = w.scene->findComponents<StandInPedestrian>();
+    tv::PhysicsWorld& physics = w.be.physics();
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (StandInPedestrian* p : walkers) {
+            p->fixedUpdate();
+            p->update();
+        }
+        state.ResumeTiming();
+        physics.fixedStep(*w.scene, 0.02f);
     }
-    for (int i = 0; i < 200; ++i) {
-        GameObject* b = scene.createObject("Box");
-        b->setLocalPosition({float(i % 20) * 3 - 30, 20.5f + float(i / 100), float(i / 20 % 5) * 3 - 60});
-        b->addComponent<BoxCollider>()->size = {1, 1, 1};
-        b->addComponent<Rigidbody>()->mass = 20;
-    }
-    // Traffic drives and turns; everything is settled and moving before timing starts.
-    for (size_t i = 0; i < cars.size(); ++i) {
-        cars[i]->input.throttle = 0.6f;
-        cars[i]->input.steer = (i % 3 == 0) ? 0.3f : 0.0f;
-    }
-    for (int i = 0; i < 100; ++i) engine.frame(0.02f);
-    auto* physics = engine.system<PhysicsWorld>();
-    for (auto _ : state) physics->fixedStep(scene, 0.02f);
-    state.SetLabel("1 player car + 30 vehicles + 200 boxes");
+    state.SetLabel("200 pedestrians, 11 kinematic bones each");
 }
 
 }  // namespace
 
-BENCHMARK(BM_PhysicsStep)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PhysicsStepAwake)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PhysicsStepStaticProps)->Arg(0)->Arg(1000)->Arg(5000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PhysicsStepPedestrians)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();

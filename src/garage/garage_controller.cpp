@@ -9,6 +9,7 @@
 #include "core/nitro.h"
 #include "platform/audio/audio_listener.h"
 #include "garage/garage_ui.h"
+#include "garage/garage_view.h"
 #include "garage/upgrade_tuning.h"
 #include "guidance/rotator_reclam.h"
 #include "guidance/uigame_promt.h"
@@ -170,6 +171,8 @@ void Garage_controller::refreshTuningDisplay() {
 }
 
 void Garage_controller::showScreen(bool main, bool features, bool upgrades, bool tuningPanel) {
+    // Every screen starts from the whole car; a tuning tab then frames its part.
+    frameGarageView(garage_camera, GarageView::showroom);
     show(ui_mainpanel, main);
     show(ui_leftfeaturepanel, features);
     show(ui_upgradepanel, upgrades);

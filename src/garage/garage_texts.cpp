@@ -86,12 +86,10 @@ void Garage_controller::showSecretPacks() {
 }
 
 void Garage_controller::highlightSettings() {
-    const Color chosen = grey(0.45f);
-    const Color other = grey(0.85f);
-    setLabelColor(text_button_quality_low, game_quality == 2 ? chosen : other);
-    setLabelColor(text_button_quality_high, game_quality == 1 ? chosen : other);
-    setLabelColor(text_button_language_en, language_nomber == 0 ? chosen : other);
-    setLabelColor(text_button_language_ru, language_nomber == 1 ? chosen : other);
+    markChoice(text_button_quality_low, game_quality == 2);
+    markChoice(text_button_quality_high, game_quality == 1);
+    markChoice(text_button_language_en, language_nomber == 0);
+    markChoice(text_button_language_ru, language_nomber == 1);
 }
 
 void Garage_controller::applyQuality() {

@@ -49,4 +49,15 @@ std::string oneDecimal(float value) {
 
 Color grey(float level) { return {level, level, level, 1}; }
 
+void markChoice(Text* label, bool chosen) {
+    if (!label) return;
+    label->color = chosen ? grey(1) : grey(0.85f);
+    GameObject* button = label->gameObject().parent();
+    if (!button) return;
+    const std::string mark = button->name() + "_chosen";
+    for (GameObject* child : button->children()) {
+        if (child->name() == mark) child->setActive(chosen);
+    }
+}
+
 }  // namespace tv

@@ -22,5 +22,8 @@ void playClip(GameObject& object, const std::string& clip);
 /// "7.0", "10.0": one digit after the point.
 std::string oneDecimal(float value);
 Color grey(float level);
+/// Marks the option whose button holds `label` as chosen or not: the chosen one lights its mark,
+/// the button's child `<button>_chosen`, and both keep bright labels, so neither looks disabled.
+void markChoice(Text* label, bool chosen);
 
 }  // namespace tv

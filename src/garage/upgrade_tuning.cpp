@@ -5,6 +5,7 @@
 
 #include "garage/garage_controller.h"
 #include "garage/garage_ui.h"
+#include "garage/garage_view.h"
 #include "guidance/rotator_reclam.h"
 #include "platform/base/log.h"
 #include "platform/base/random.h"
@@ -107,7 +108,10 @@ void Upgrade_tuning::openTab(int tab) {
         setLabelColor(labels[i], c);
     }
     InsertAllParametrs();
-    if (Garage_controller* g = garage()) g->InsertAllText();
+    if (Garage_controller* g = garage()) {
+        g->InsertAllText();
+        frameGarageView(g->garage_camera, tuningTabView(tab));
+    }
     rotator_reclam::reclam_on_easy = true;
 }
 

@@ -44,6 +44,11 @@ struct TorvikRun : ::testing::Test {
                {"LC_MESSAGES", std::nullopt}};
     }
     ProcessResult run(const std::vector<std::string>& args) { return runProcess(TORVIK_BINARY, args, env, dir.path()); }
+    /// A headless run of the shipped city (scene 2) on a save of its own, playing `script`.
+    ProcessResult playCity(const std::string& script, double seconds = 30) {
+        return run({"--headless", "--scene", "2", "--save", path("save.db"), "--seconds", std::to_string(seconds), "--script",
+                    file("city_script.txt", script)});
+    }
     std::string file(const std::string& name, const std::string& text) {
         writeFile(dir / name, text);
         return (dir / name).string();

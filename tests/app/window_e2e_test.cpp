@@ -3,34 +3,16 @@
 
 #include <cstdlib>
 
-#include "app/torvik_run.h"
-#include "render/png_reader.h"
+#include "app/window_run.h"
 #include "render/xvfb_display.h"
 
 using tvtest::ProcessResult;
+using tvtest::WindowRun;
 
 namespace {
 
 // A camera over green ground with a red block, under a dark title panel.
 const std::string kWindowScene = TORVIK_FIXTURES "/../app/fixtures/window_scene.json";
-
-struct WindowRun : tvtest::TorvikRun {
-    void SetUp() override {
-        TorvikRun::SetUp();
-        // X11 only, in software: the same picture on every machine, and never a Wayland session.
-        env["WAYLAND_DISPLAY"] = std::nullopt;
-        env["SDL_VIDEODRIVER"] = std::nullopt;
-        env["LIBGL_ALWAYS_SOFTWARE"] = "1";
-        // The GL driver keeps allocations to the end and is unloaded before the sanitized build's
-        // leak check runs, so its leaks cannot even be named for a suppression. The headless runs
-        // keep the leak check on the game's own code.
-        env["ASAN_OPTIONS"] = "detect_leaks=0";
-    }
-    tvtest::PngImage png(const std::string& name) const {
-        const std::string bytes = tvtest::readFile(dir / name);
-        return tvtest::decodeStoredPng(std::vector<uint8_t>(bytes.begin(), bytes.end()));
-    }
-};
 
 /// Share of pixels of one colour family in a top-to-bottom RGBA picture.
 double share(const tvtest::PngImage& img, bool (*is)(const uint8_t*)) {

@@ -13,6 +13,7 @@
 #include "platform/render/render_settings.h"
 #include "platform/scene/component_registry.h"
 #include "platform/scene/scene_loader.h"
+#include "platform/ui/button.h"
 
 namespace tvtest {
 
@@ -50,6 +51,24 @@ struct GarageCity : ::testing::Test {
         gc = holder->getComponent<tv::Garage_controller>();
         ut = holder->getComponent<tv::Upgrade_tuning>();
         engine->frame(1.0f / 60);
+    }
+    /// A new run of the city, in the garage with the fade over.
+    void startInGarage() {
+        startCity();
+        if (::testing::Test::HasFatalFailure()) return;
+        gc->button_garage_enter();
+        settle();
+    }
+    /// Two seconds of frames: a fade from black ends, and while it shows it takes every tap.
+    void settle() {
+        for (int i = 0; i < 120; ++i) engine->frame(1.0f / 60);
+    }
+    /// Taps the button at `path`, then lets the screen settle.
+    void clickAndSettle(const std::string& path) {
+        tv::GameObject* o = scene->findPath(path);
+        ASSERT_NE(o, nullptr) << path;
+        o->getComponent<tv::Button>()->click();
+        settle();
     }
 };
 

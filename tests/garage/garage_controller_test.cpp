@@ -247,7 +247,8 @@ TEST_F(Garage, QualityIsStoredHighlightedAndAppliedToTheRenderer) {
     EXPECT_TRUE(rotator_reclam::reclam_on_easy);
     EXPECT_EQ(store.GetInt("GameQuality"), 2);
     EXPECT_EQ(RenderSettings::qualityLevel, 0);
-    EXPECT_EQ(gc->text_button_quality_low->color, (Color{0.45f, 0.45f, 0.45f, 1}));
+    // The chosen option is not greyed like a disabled one: its label is the brighter.
+    EXPECT_EQ(gc->text_button_quality_low->color, (Color{1, 1, 1, 1}));
     EXPECT_EQ(gc->text_button_quality_high->color, (Color{0.85f, 0.85f, 0.85f, 1}));
 
     restart();
@@ -270,7 +271,7 @@ TEST_F(Garage, LanguageSwitchRewritesEveryLabelAndTheOpenHeader) {
     EXPECT_EQ(gc->text_upgrade_powerengine_name->text, "мощность (0)");
     EXPECT_EQ(gc->text_upgrade_maxspeed_name->text, "скорость (0)");
     EXPECT_EQ(ut->text_nospoiler_select->text, "убрать");
-    EXPECT_EQ(gc->text_button_language_ru->color, (Color{0.45f, 0.45f, 0.45f, 1}));
+    EXPECT_EQ(gc->text_button_language_ru->color, (Color{1, 1, 1, 1}));
 
     gc->button_language(0);
     for (const GarageLabel& l : garageLanguageLabels()) EXPECT_EQ((gc->*l.label)->text, l.english) << l.english;

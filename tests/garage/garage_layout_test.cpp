@@ -19,22 +19,9 @@ namespace {
 struct GarageLayout : tvtest::GarageCity {
     void SetUp() override {
         GarageCity::SetUp();
-        startCity();
-        if (HasFatalFailure()) return;
-        gc->button_garage_enter();
-        settle();
+        startInGarage();
     }
-    // Lets the fade from black end: while it shows, it takes every tap.
-    void settle() {
-        for (int i = 0; i < 120; ++i) engine->frame(1.0f / 60);
-    }
-
-    void click(const std::string& path) {
-        GameObject* o = scene->findPath(path);
-        ASSERT_NE(o, nullptr) << path;
-        o->getComponent<Button>()->click();
-        settle();
-    }
+    void click(const std::string& path) { clickAndSettle(path); }
 
     void touch(Touch::Phase phase, Vec2 p) {
         Touch t;

@@ -100,6 +100,13 @@ TEST_F(GarageScene, SettingsPanelDrivesVolumeQualityAndLanguage) {
     gc->button_garage_enter();
     click("GarageCanvas/button_settings");
     EXPECT_TRUE(onScreen("GarageCanvas/ui_settingpanel"));
+    // The chosen options are lit, the others plain: high quality and the system's English.
+    const auto lit = [&](const char* choice) {
+        const std::string b = std::string("GarageCanvas/ui_settingpanel/button_") + choice;
+        return onScreen(b + "/button_" + choice + "_chosen");
+    };
+    EXPECT_TRUE(lit("quality_high") && lit("language_en"));
+    EXPECT_FALSE(lit("quality_low") || lit("language_ru"));
     scene->findPath("GarageCanvas/ui_settingpanel/ui_settings_sound_slider")->getComponent<Slider>()->setValue(0.25f);
     EXPECT_FLOAT_EQ(store.GetFloat("GameSoundVolume"), 0.25f);
     click("GarageCanvas/ui_settingpanel/button_quality_low");
@@ -107,6 +114,8 @@ TEST_F(GarageScene, SettingsPanelDrivesVolumeQualityAndLanguage) {
     click("GarageCanvas/ui_settingpanel/button_language_ru");
     EXPECT_EQ(gc->text_menugarage_name->text, "мой гараж");
     EXPECT_EQ(gc->text_changewheels->text, "изменить колеса");
+    EXPECT_TRUE(lit("quality_low") && lit("language_ru"));
+    EXPECT_FALSE(lit("quality_high") || lit("language_en"));
     click("GarageCanvas/ui_settingpanel/button_settings_back");
     EXPECT_FALSE(onScreen("GarageCanvas/ui_settingpanel"));
 }

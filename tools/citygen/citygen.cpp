@@ -3,6 +3,8 @@
 // points as a second one. Deterministic: the same seed gives the same files.
 //
 //     citygen WORLD.json CONTROLLER.json [SEED]
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -23,6 +25,29 @@ constexpr int kBlocksX = 8, kBlocksZ = 8;
 constexpr float kBlock = 120;  // road centre to road centre, metres
 constexpr float kRoadWidth = 14;
 constexpr float kPointSpacing = 30;  // teleport points along a road, metres
+
+// Where the game puts the car and the player on a first run and where it puts them back when
+// they are lost (x, z; the game's own list is in src/core/game_controller.cpp). No building
+// stands within kClearRadius of them, so the first drive starts with room to drive off and a
+// rescued player lands on open ground.
+struct Place {
+    float x, z;
+};
+constexpr Place kKeptClear[] = {
+    {1034.5f, 1083.23f},  // car start
+    {1068.53f, 1085.11f}, // player start
+    {1033.5f, 1064.8f},   // player rescue
+    {1040.6f, 1074.5f},   // car rescue
+};
+constexpr float kClearRadius = 20;
+
+/// A lot (centre, half size) comes within kClearRadius of a start or rescue place.
+bool nearAKeptPlace(float cx, float cz, float half) {
+    return std::any_of(std::begin(kKeptClear), std::end(kKeptClear), [&](const Place& p) {
+        const float dx = std::max(0.0f, std::abs(p.x - cx) - half), dz = std::max(0.0f, std::abs(p.z - cz) - half);
+        return std::hypot(dx, dz) < kClearRadius;
+    });
+}
 
 json vec(float x, float y, float z) { return json::array({x, y, z}); }
 
@@ -84,10 +109,13 @@ json buildings(std::mt19937& rng) {
                 // Some lots stay open: squares and car parks to drive through.
                 if (skip(rng) == 0) continue;
                 const float h = height(rng);
+                const int look = material(rng);
                 const float ox = (k % 2 ? 1 : -1) * (lot / 2 + 2), oz = (k / 2 ? 1 : -1) * (lot / 2 + 2);
+                // Drawn before the test, so the rest of the city stays as the seed made it.
+                if (nearAKeptPlace(cx + ox, cz + oz, lot / 2)) continue;
                 group["children"].push_back(box("B_" + std::to_string(i) + "_" + std::to_string(j) + "_" + std::to_string(k),
                                                 vec(cx + ox, kGroundTop + h / 2, cz + oz), vec(lot, h, lot),
-                                                kMaterials[material(rng)], true));
+                                                kMaterials[look], true));
             }
         }
     }

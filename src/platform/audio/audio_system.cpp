@@ -68,6 +68,8 @@ unsigned AudioSystem::bufferFor(const std::string& name) {
 
 void AudioSystem::sceneLoaded(Scene& scene) {
     scene_ = &scene;
+    listeners_.attach(scene);
+    cameras_.attach(scene);
     scene.addObserver(this);
     for (Component* c : scene.components()) {
         if (c && !c->isDestroyed()) componentAdded(*c);
@@ -76,6 +78,8 @@ void AudioSystem::sceneLoaded(Scene& scene) {
 
 void AudioSystem::sceneUnloading(Scene& scene) {
     scene.removeObserver(this);
+    listeners_.detach();
+    cameras_.detach();
     std::vector<AudioSource*> all;
     for (auto& [s, v] : voices_) all.push_back(s);
     for (AudioSource* s : all) release(s);
@@ -142,13 +146,21 @@ void AudioSystem::lateFrame(Scene& scene) {
     if (!device_ || &scene != scene_) return;
     Vec3 lp(0);
     Quat lr(1, 0, 0, 0);
-    if (auto* l = scene.findComponent<AudioListener>(); l && l->isActiveAndEnabled()) {
-        lp = l->gameObject().position();
-        lr = l->gameObject().rotation();
+    // The first live listener, as the platform finds it; without an enabled one, the deepest camera.
+    const AudioListener* listener = nullptr;
+    for (const AudioListener* l : listeners_.items()) {
+        if (!l->isDestroyed()) {
+            listener = l;
+            break;
+        }
+    }
+    if (listener && listener->isActiveAndEnabled()) {
+        lp = listener->gameObject().position();
+        lr = listener->gameObject().rotation();
     } else {
         const Camera* best = nullptr;
-        for (Camera* c : scene.findComponents<Camera>()) {
-            if (!c->isActiveAndEnabled() || c->renderToTexture) continue;
+        for (const Camera* c : cameras_.items()) {
+            if (c->isDestroyed() || !c->isActiveAndEnabled() || c->renderToTexture) continue;
             if (!best || c->depth > best->depth) best = c;
         }
         if (best) {

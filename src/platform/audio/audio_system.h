@@ -6,7 +6,10 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "platform/audio/audio_listener.h"
 #include "platform/loop/engine.h"
+#include "platform/render/camera.h"
+#include "platform/scene/component_list.h"
 
 struct ALCdevice_struct;
 struct ALCcontext_struct;
@@ -45,6 +48,8 @@ private:
     std::unordered_map<AudioSource*, Voice> voices_;
     std::map<std::string, unsigned> buffers_;
     std::unordered_set<std::string> reportedMissing_;
+    ComponentList<AudioListener> listeners_;
+    ComponentList<Camera> cameras_;
 };
 
 }  // namespace tv

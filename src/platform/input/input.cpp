@@ -35,6 +35,7 @@ void Input::setKey(std::string_view name, bool down) {
 
 void Input::beginFrame() {
     text_.clear();
+    lookDelta_ = Vec2(0);
     for (auto& [name, k] : keys_) {
         k.down = false;
         k.up = false;
@@ -54,6 +55,8 @@ void Input::clear() {
     keys_.clear();
     touches_.clear();
     text_.clear();
+    lookDelta_ = Vec2(0);
+    lookHeld_ = false;
 }
 
 }  // namespace tv

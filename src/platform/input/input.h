@@ -37,6 +37,13 @@ public:
     std::vector<Touch>& touches() { return touches_; }
     int touchCount() const { return static_cast<int>(touches_.size()); }
 
+    /// Mouse look: pointer movement this frame with the right button held (pixels, x right,
+    /// y up), and whether it is held. Not a touch, so the interface never sees it.
+    Vec2 lookDelta() const { return lookDelta_; }
+    bool lookHeld() const { return lookHeld_; }
+    void addLookDelta(const Vec2& pixels) { lookDelta_ += pixels; }
+    void setLookHeld(bool held) { lookHeld_ = held; }
+
     /// Called at the start of every frame, before the backend reports new events.
     void beginFrame();
     void clear();
@@ -51,6 +58,8 @@ private:
     std::unordered_map<std::string, KeyState> keys_;
     std::vector<Touch> touches_;
     std::string text_;
+    Vec2 lookDelta_{0};
+    bool lookHeld_ = false;
 };
 
 }  // namespace tv

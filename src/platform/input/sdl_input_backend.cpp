@@ -36,7 +36,29 @@ void SdlInputBackend::setKeyboard(const std::string& name, bool down) {
     else keysDown_.erase(name);
 }
 
+void SdlInputBackend::handleLook(const SDL_Event& e, float ratio) {
+    if ((e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP) && e.button.button == SDL_BUTTON_RIGHT)
+        look_.held = e.type == SDL_MOUSEBUTTONDOWN;
+    if (e.type != SDL_MOUSEMOTION) return;
+    // The button state of the motion itself: a release the game did not see (paused) ends it too.
+    look_.held = (e.motion.state & SDL_BUTTON_RMASK) != 0;
+    if (look_.held)
+        look_.pixels += Vec2(static_cast<float>(e.motion.xrel), static_cast<float>(-e.motion.yrel)) * ratio;
+}
+
+void SdlInputBackend::applyLook(Input& input) {
+    input.addLookDelta(look_.pixels);
+    input.setLookHeld(look_.held);
+    look_.pixels = Vec2(0);
+    // The right stick is a rate; written only when it moves, so a script's value holds.
+    const Vec2 stick(controllerAxis("rightx"), -controllerAxis("righty"));
+    if (stick.x != look_.stick.x) input.setAxis("LookHorizontal", stick.x);
+    if (stick.y != look_.stick.y) input.setAxis("LookVertical", stick.y);
+    look_.stick = stick;
+}
+
 void SdlInputBackend::handle(const SDL_Event& e, int windowHeight, float ratio) {
+    handleLook(e, ratio);
     switch (e.type) {
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
@@ -130,6 +152,7 @@ void SdlInputBackend::apply(Input& input) {
     pendingEdit_.clear();
     if (!text_.empty()) input.addTextInput(text_);
     text_.clear();
+    applyLook(input);
 
     // The mouse is touch 0.
     auto& touches = input.touches();

@@ -33,6 +33,8 @@ private:
     float controllerAxis(const std::string& name) const;
     bool controllerButton(const std::string& name) const;
     void openController(int index);
+    void handleLook(const SDL_Event& e, float pixelRatio);
+    void applyLook(Input& input);
 
     InputBindings bindings_;
     std::set<std::string> keysDown_;         // SDL key names
@@ -43,6 +45,12 @@ private:
         Vec2 position{0}, last{0};
     } mouse_;
     std::map<SDL_JoystickID, SDL_GameController*> controllers_;
+    // Mouse look: right-button motion and the right stick.
+    struct Look {
+        bool held = false;
+        Vec2 pixels{0};
+        Vec2 stick{0};
+    } look_;
 };
 
 }  // namespace tv

@@ -26,6 +26,8 @@ BulletWorld::BulletWorld(const Vec3& gravity, const CollisionFilter& filter) {
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
     world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
     world_->setGravity(toBt(gravity));
+    // Sleeping bodies and static geometry keep their boxes; what moves them updates them.
+    world_->setForceUpdateAllAabbs(false);
     filter_ = std::make_unique<OverlapFilter>(filter);
     world_->getPairCache()->setOverlapFilterCallback(filter_.get());
 }

@@ -29,6 +29,15 @@ struct PhysicsRecord {
     Vec3 prevPos{0};                ///< Pose before the last step, for drawing.
     Quat prevRot{1, 0, 0, 0};
     Vec3 preStepVelocity{0};
+    bool awakeBeforeStep = true;
+    static constexpr size_t kNoSlot = static_cast<size_t>(-1);
+    size_t slot = kNoSlot;       ///< Index in the structure's list of records.
+    size_t moverSlot = kNoSlot;  ///< Index in the list looked at every step, when in it.
+    /// Body: kinematic without colliders. Nothing can touch it, so it stays out of the world
+    /// and costs nothing until a collider or dynamics bring it back.
+    bool dormant = false;
+    /// Static and trigger without a body: its object's moves are watched, not looked for.
+    bool watched = false;
 
     /// Bodies and what rides on them move; static geometry does not.
     bool moving() const { return kind == Kind::Body || rigidbody != nullptr; }

@@ -26,14 +26,17 @@ void PhysicsStructure::attach(btDiscreteDynamicsWorld& world, Scene& scene) {
 
 void PhysicsStructure::clear() {
     for (auto& r : records_) {
+        if (r->watched) r->object->watchMoves(false);
         if (!r->bt) continue;
         if (btRigidBody* b = r->body()) {
-            world_->removeRigidBody(b);
+            if (b->isInWorld()) world_->removeRigidBody(b);
         } else {
             world_->removeCollisionObject(r->bt.get());
         }
     }
     records_.clear();
+    movers_.clear();
+    watched_.clear();
     byComponent_.clear();
     partOf_.clear();
     bodyByObject_.clear();
@@ -64,6 +67,47 @@ const PhysicsRecord* PhysicsStructure::bodyOfPart(const Collider& c) const {
 const PhysicsRecord* PhysicsStructure::bodyOfObject(const GameObject& o) const {
     auto it = bodyByObject_.find(&o);
     return it == bodyByObject_.end() ? nullptr : it->second;
+}
+
+const std::vector<PhysicsRecord*>* PhysicsStructure::watchedOn(const GameObject& o) const {
+    auto it = watched_.find(&o);
+    return it == watched_.end() ? nullptr : &it->second;
+}
+
+void PhysicsStructure::addRecord(std::unique_ptr<PhysicsRecord> rec) {
+    rec->slot = records_.size();
+    records_.push_back(std::move(rec));
+}
+
+void PhysicsStructure::setMover(PhysicsRecord& r, bool on) {
+    const bool is = r.moverSlot != PhysicsRecord::kNoSlot;
+    if (on == is) return;
+    if (on) {
+        r.moverSlot = movers_.size();
+        movers_.push_back(&r);
+        return;
+    }
+    // Order does not matter; swap with the last.
+    PhysicsRecord* last = movers_.back();
+    movers_[r.moverSlot] = last;
+    last->moverSlot = r.moverSlot;
+    movers_.pop_back();
+    r.moverSlot = PhysicsRecord::kNoSlot;
+}
+
+void PhysicsStructure::setWatched(PhysicsRecord& r, bool on) {
+    if (on == r.watched) return;
+    r.watched = on;
+    r.object->watchMoves(on);
+    if (on) {
+        watched_[r.object].push_back(&r);
+        return;
+    }
+    auto it = watched_.find(r.object);
+    if (it == watched_.end()) return;
+    auto& list = it->second;
+    list.erase(std::remove(list.begin(), list.end(), &r), list.end());
+    if (list.empty()) watched_.erase(it);
 }
 
 PhysicsRecord* PhysicsStructure::recordOfBody(const Rigidbody& rb) const {
@@ -110,7 +154,7 @@ void PhysicsStructure::bodyRemoved(Rigidbody& rb) {
     // Parts and riding triggers leave with the body and are placed again (static, or on an outer body).
     std::vector<Collider*> affected = r->parts;
     std::vector<Collider*> riders;
-    for (auto& other : records_) {
+    for (PhysicsRecord* other : movers_) {
         if (other->kind == PhysicsRecord::Kind::Trigger && other->rigidbody == &rb) riders.push_back(other->collider);
     }
     for (Collider* c : riders) unplaceCollider(*c);
@@ -171,7 +215,7 @@ void PhysicsStructure::createBodyRecord(Rigidbody& rb) {
     r.bt = std::move(body);
     byComponent_[&rb] = &r;
     bodyByObject_[r.object] = &r;
-    records_.push_back(std::move(rec));
+    addRecord(std::move(rec));
     // Colliders already placed below this body move into it.
     std::vector<Collider*> below;
     collectColliders(*r.object, *r.object, below);
@@ -252,8 +296,25 @@ void PhysicsStructure::applyBodySettings(PhysicsRecord& r) {
         body->setRestitution(r.parts.front()->restitution);
     }
     body->forceActivationState(rb.isKinematic ? DISABLE_DEACTIVATION : ACTIVE_TAG);
+    // A kinematic body without colliders (a living pedestrian's ragdoll bone) can touch nothing
+    // and be touched by nothing: it stays out of the world and is not followed every step.
+    const bool wasDormant = r.dormant;
+    r.dormant = rb.isKinematic && r.parts.empty();
+    if (r.dormant) {
+        setMover(r, false);
+        markAabbsStale();
+        return;
+    }
+    if (wasDormant) {
+        // Its object went on moving while the body slept; start from where it is now.
+        r.lastPos = r.prevPos = r.object->position();
+        r.lastRot = r.prevRot = r.object->rotation();
+        body->setWorldTransform(toBt(r.lastPos, r.lastRot));
+        body->setInterpolationWorldTransform(body->getWorldTransform());
+    }
     world_->addRigidBody(body);
     body->setGravity(rb.useGravity && !rb.isKinematic ? toBt(gravity_) : btVector3(0, 0, 0));
+    setMover(r, true);
     markAabbsStale();
 }
 
@@ -303,7 +364,14 @@ void PhysicsStructure::createColliderRecord(Collider& c, Rigidbody* owner) {
     r.bt = std::move(obj);
     world_->addCollisionObject(r.bt.get());
     byComponent_[&c] = &r;
-    records_.push_back(std::move(rec));
+    // What rides on a body moves with it every step; static geometry moves only when a script
+    // moves it, and the scene says when.
+    if (owner) {
+        setMover(r, true);
+    } else {
+        setWatched(r, true);
+    }
+    addRecord(std::move(rec));
 }
 
 void PhysicsStructure::unplaceCollider(Collider& c) {
@@ -318,8 +386,10 @@ void PhysicsStructure::unplaceCollider(Collider& c) {
 }
 
 void PhysicsStructure::destroyRecord(PhysicsRecord* r) {
+    setMover(*r, false);
+    setWatched(*r, false);
     if (btRigidBody* b = r->body()) {
-        world_->removeRigidBody(b);
+        if (b->isInWorld()) world_->removeRigidBody(b);
         for (Collider* c : r->parts) {
             reports_.forget(c, *this);
             partOf_.erase(c);
@@ -331,8 +401,13 @@ void PhysicsStructure::destroyRecord(PhysicsRecord* r) {
         byComponent_.erase(r->collider);
     }
     r->bt.reset();  // before its shapes
-    records_.erase(std::remove_if(records_.begin(), records_.end(), [r](const auto& p) { return p.get() == r; }),
-                   records_.end());
+    // Swap with the last, so removal does not depend on how many records there are.
+    const size_t slot = r->slot;
+    if (slot != records_.size() - 1) {
+        std::swap(records_[slot], records_.back());
+        records_[slot]->slot = slot;
+    }
+    records_.pop_back();
 }
 
 }  // namespace tv

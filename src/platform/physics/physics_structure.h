@@ -50,6 +50,11 @@ public:
     void updateAabbsIfStale();
 
     const std::vector<std::unique_ptr<PhysicsRecord>>& records() const { return records_; }
+    /// Records whose objects may move at any step: bodies in the world and triggers riding on
+    /// them. Static geometry is not among them; its objects' moves are watched instead.
+    const std::vector<PhysicsRecord*>& movers() const { return movers_; }
+    /// The static and trigger records of a watched object; null when it has none.
+    const std::vector<PhysicsRecord*>* watchedOn(const GameObject& o) const;
     PhysicsRecord* recordOfBody(const Rigidbody& rb) const;
     /// The record of a static or trigger collider, or of a body.
     const PhysicsRecord* recordOf(const Component& c) const;
@@ -66,6 +71,9 @@ private:
     void placeCollider(Collider& c);
     void createColliderRecord(Collider& c, Rigidbody* owner);
     void destroyRecord(PhysicsRecord* r);
+    void addRecord(std::unique_ptr<PhysicsRecord> rec);
+    void setMover(PhysicsRecord& r, bool on);
+    void setWatched(PhysicsRecord& r, bool on);
     void unplaceCollider(Collider& c);
     void collectColliders(GameObject& o, const GameObject& bodyObject, std::vector<Collider*>& out) const;
 
@@ -79,6 +87,8 @@ private:
     std::unordered_map<const Component*, PhysicsRecord*> byComponent_;  // bodies, static and trigger colliders
     std::unordered_map<const Collider*, PhysicsRecord*> partOf_;        // colliders inside a body
     std::unordered_map<const GameObject*, PhysicsRecord*> bodyByObject_;
+    std::vector<PhysicsRecord*> movers_;
+    std::unordered_map<const GameObject*, std::vector<PhysicsRecord*>> watched_;
     std::unordered_set<const Collider*> colliders_;   // enabled colliders
     std::unordered_set<const Rigidbody*> bodies_;     // enabled bodies
     std::vector<Collider*> pendingColliders_;

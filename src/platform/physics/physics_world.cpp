@@ -91,39 +91,51 @@ btDiscreteDynamicsWorld* PhysicsWorldBullet::world(PhysicsWorld& w) { return w.b
 
 // ---- stepping ----
 
+void PhysicsWorld::follow(PhysicsRecord& r) {
+    const Vec3 pos = r.object->position();
+    const Quat rot = r.object->rotation();
+    r.prevPos = r.lastPos;
+    r.prevRot = r.lastRot;
+    if (samePose(pos, rot, r.lastPos, r.lastRot)) return;
+    if (btRigidBody* b = r.body()) {
+        // Teleport keeps the velocity; nothing is drawn sliding between the two places.
+        b->setWorldTransform(toBt(pos, rot));
+        b->setInterpolationWorldTransform(b->getWorldTransform());
+        if (!r.rigidbody->isKinematic) r.prevPos = pos, r.prevRot = rot;
+        b->activate(true);
+    } else {
+        r.bt->setWorldTransform(toBt(pos + rot * r.offset, rot));
+    }
+    bullet_->world().updateSingleAabb(r.bt.get());
+    r.lastPos = pos;
+    r.lastRot = rot;
+}
+
 void PhysicsWorld::takeScriptedMoves() {
-    for (auto& rp : structure_.records()) {
-        PhysicsRecord& r = *rp;
-        const Vec3 pos = r.object->position();
-        const Quat rot = r.object->rotation();
-        r.prevPos = r.lastPos;
-        r.prevRot = r.lastRot;
-        if (samePose(pos, rot, r.lastPos, r.lastRot)) continue;
-        if (btRigidBody* b = r.body()) {
-            // Teleport keeps the velocity; nothing is drawn sliding between the two places.
-            b->setWorldTransform(toBt(pos, rot));
-            b->setInterpolationWorldTransform(b->getWorldTransform());
-            if (!r.rigidbody->isKinematic) r.prevPos = pos, r.prevRot = rot;
-            b->activate(true);
-        } else {
-            r.bt->setWorldTransform(toBt(pos + rot * r.offset, rot));
+    for (PhysicsRecord* r : structure_.movers()) follow(*r);
+    // Static geometry costs nothing until a script moves it (or something above it).
+    moved_.clear();
+    scene_->takeMovedWatched(moved_);
+    for (GameObject* o : moved_) {
+        if (const auto* records = structure_.watchedOn(*o)) {
+            for (PhysicsRecord* r : *records) follow(*r);
         }
-        bullet_->world().updateSingleAabb(r.bt.get());
-        r.lastPos = pos;
-        r.lastRot = rot;
     }
 }
 
 void PhysicsWorld::writeBackBodies() {
-    for (auto& rp : structure_.records()) {
-        PhysicsRecord& r = *rp;
-        btRigidBody* b = r.body();
-        if (!b || r.rigidbody->isKinematic) continue;
+    for (PhysicsRecord* r : structure_.movers()) {
+        btRigidBody* b = r->body();
+        if (!b || r->rigidbody->isKinematic) continue;
+        if (!r->awakeBeforeStep && !b->isActive()) continue;  // slept through the step: nothing moved
         const btTransform& t = b->getWorldTransform();
-        r.object->setPosition(toGlm(t.getOrigin()));
-        r.object->setRotation(toGlm(t.getRotation()));
-        r.lastPos = r.object->position();
-        r.lastRot = r.object->rotation();
+        r->object->setPosition(toGlm(t.getOrigin()));
+        r->object->setRotation(toGlm(t.getRotation()));
+        r->lastPos = r->object->position();
+        r->lastRot = r->object->rotation();
+        // Only awake bodies get new boxes before the next query; one that fell asleep in this
+        // step moved first, so it gets its last one now.
+        if (!b->isActive()) bullet_->world().updateSingleAabb(b);
     }
 }
 
@@ -133,11 +145,15 @@ void PhysicsWorld::fixedStep(Scene& scene, float dt) {
     if (&scene != scene_ || !bullet_) return;
     syncStructure();
     takeScriptedMoves();
-    structure_.updateAabbsIfStale();
     for (PhysicsStepListener* l : std::vector<PhysicsStepListener*>(listeners_)) l->prePhysicsStep(dt);
-    for (auto& r : structure_.records()) {
-        if (btRigidBody* b = r->body()) r->preStepVelocity = toGlm(b->getLinearVelocity());
+    for (PhysicsRecord* r : structure_.movers()) {
+        if (btRigidBody* b = r->body()) {
+            r->preStepVelocity = toGlm(b->getLinearVelocity());
+            r->awakeBeforeStep = b->isActive();
+        }
     }
+    // The step refreshes the boxes of awake objects itself (swept along their motion); the
+    // queries between steps (wheel rays) refresh them once more where the bodies ended up.
     bullet_->world().stepSimulation(dt, 0, dt);
     writeBackBodies();
     structure_.markAabbsStale();
@@ -212,7 +228,7 @@ void PhysicsWorld::moveBody(const Rigidbody& rb, const Vec3& position, const Qua
     if (!r) return;
     r->body()->setWorldTransform(toBt(o.position(), o.rotation()));
     r->body()->setInterpolationWorldTransform(r->body()->getWorldTransform());
-    bullet_->world().updateSingleAabb(r->bt.get());
+    if (r->body()->isInWorld()) bullet_->world().updateSingleAabb(r->bt.get());
     r->lastPos = o.position();
     r->lastRot = o.rotation();
 }

@@ -20,6 +20,7 @@ namespace tv {
 
 class BulletWorld;
 class Collider;
+struct PhysicsRecord;
 class Rigidbody;
 
 struct PhysicsWorldDef {
@@ -82,6 +83,7 @@ private:
     void createBulletWorld();
     void destroyBulletWorld();
     void takeScriptedMoves();
+    void follow(PhysicsRecord& r);
     void writeBackBodies();
 
     Engine& engine_;
@@ -96,6 +98,7 @@ private:
     double accumulator_ = 0;  // mirrors the engine's, for the drawing blend
     float lastDt_ = 0.02f;
     uint64_t steps_ = 0;
+    std::vector<GameObject*> moved_;  // reused every step
 };
 
 }  // namespace tv

@@ -1,7 +1,8 @@
 #pragma once
 // A body moved by the physics world. Dynamic bodies write their pose back to the object after
 // every step; kinematic ones follow the object. Setting the object's position from a script
-// (a teleport) moves the body there and keeps its velocity.
+// (a teleport) moves the body there and keeps its velocity. A kinematic body without enabled
+// colliders (a ragdoll bone while its owner lives) is left out of the world until it gets one.
 #include "platform/physics/physics_types.h"
 #include "platform/scene/component_registry.h"
 

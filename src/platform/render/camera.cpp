@@ -40,12 +40,16 @@ void Light::describe(ComponentSchema<Light>& s) {
         .field("shadows", &Light::shadows);
 }
 
+void TopViewFollow::awake() { cameras_.attach(scene()); }
+
+void TopViewFollow::onDestroy() { cameras_.detach(); }
+
 void TopViewFollow::lateUpdate() {
     // Without a target the map follows the view: the first camera that draws to the screen.
     const GameObject* follow = target;
     if (!follow) {
-        for (const Camera* c : scene().findComponents<Camera>()) {
-            if (c->isActiveAndEnabled() && !c->renderToTexture) {
+        for (const Camera* c : cameras_.items()) {
+            if (!c->isDestroyed() && c->isActiveAndEnabled() && !c->renderToTexture) {
                 follow = &c->gameObject();
                 break;
             }

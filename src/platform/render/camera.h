@@ -3,6 +3,7 @@
 // far limit.
 #include <vector>
 
+#include "platform/scene/component_list.h"
 #include "platform/scene/component_registry.h"
 
 namespace tv {
@@ -47,8 +48,13 @@ public:
     Ref<GameObject> target;
     float height = 200;  ///< Metres above the world origin.
 
+    void awake() override;
     void lateUpdate() override;
+    void onDestroy() override;
     static void describe(ComponentSchema<TopViewFollow>& s);
+
+private:
+    ComponentList<Camera> cameras_;
 };
 
 }  // namespace tv

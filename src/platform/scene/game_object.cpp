@@ -46,6 +46,10 @@ void GameObject::setParent(GameObject* parent, bool keepWorldTransform) {
     const Vec3 worldPos = position();
     const Quat worldRot = rotation();
     const Vec3 worldScale = lossyScale();
+    // The watches below this object now count for the new ancestors.
+    const int watched = watchedBelow_;
+    for (GameObject* a = parent_; a; a = a->parent_) a->watchedBelow_ -= watched;
+    for (GameObject* a = parent; a; a = a->parent_) a->watchedBelow_ += watched;
     if (parent_) {
         parent_->removeChild(this);
     } else {
@@ -63,6 +67,7 @@ void GameObject::setParent(GameObject* parent, bool keepWorldTransform) {
         const Vec3 ps = parent_ ? parent_->lossyScale() : Vec3(1);
         localScale_ = worldScale / glm::max(ps, Vec3(1e-6f));
     }
+    moved();
     refreshActive(parent_ ? parent_->activeInHierarchy_ : true);
 }
 
@@ -120,6 +125,7 @@ Vec3 GameObject::position() const {
 
 void GameObject::setPosition(const Vec3& world) {
     localPosition_ = parent_ ? parent_->inverseTransformPoint(world) : world;
+    moved();
 }
 
 Quat GameObject::rotation() const {
@@ -128,6 +134,20 @@ Quat GameObject::rotation() const {
 
 void GameObject::setRotation(const Quat& world) {
     localRotation_ = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * world) : glm::normalize(world);
+    moved();
+}
+
+void GameObject::watchMoves(bool on) {
+    assert((on || watches_ > 0) && "watchMoves(false) without a watch");
+    const int n = on ? 1 : -1;
+    watches_ += n;
+    for (GameObject* o = this; o; o = o->parent_) o->watchedBelow_ += n;
+}
+
+void GameObject::queueMove() {
+    if (moveQueued_) return;
+    moveQueued_ = true;
+    scene_->movedWatched_.push_back(this);
 }
 
 Vec3 GameObject::lossyScale() const { return parent_ ? parent_->lossyScale() * localScale_ : localScale_; }

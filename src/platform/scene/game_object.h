@@ -52,13 +52,25 @@ public:
     // Transform. Local values are relative to the parent; rotations are quaternions inside and
     // Euler degrees at the edges.
     const Vec3& localPosition() const { return localPosition_; }
-    void setLocalPosition(const Vec3& p) { localPosition_ = p; }
+    void setLocalPosition(const Vec3& p) {
+        localPosition_ = p;
+        moved();
+    }
     const Quat& localRotation() const { return localRotation_; }
-    void setLocalRotation(const Quat& q) { localRotation_ = glm::normalize(q); }
+    void setLocalRotation(const Quat& q) {
+        localRotation_ = glm::normalize(q);
+        moved();
+    }
     Vec3 localEulerAngles() const { return eulerFromQuat(localRotation_); }
-    void setLocalEulerAngles(const Vec3& e) { localRotation_ = quatFromEuler(e); }
+    void setLocalEulerAngles(const Vec3& e) {
+        localRotation_ = quatFromEuler(e);
+        moved();
+    }
     const Vec3& localScale() const { return localScale_; }
-    void setLocalScale(const Vec3& s) { localScale_ = s; }
+    void setLocalScale(const Vec3& s) {
+        localScale_ = s;
+        moved();
+    }
 
     Vec3 position() const;
     void setPosition(const Vec3& world);
@@ -73,6 +85,11 @@ public:
     Vec3 up() const { return rotation() * Vec3(0, 1, 0); }
     Vec3 transformPoint(const Vec3& local) const;
     Vec3 inverseTransformPoint(const Vec3& world) const;
+
+    /// Systems that keep something where an object is without looking at it every frame (the
+    /// physics' static geometry) watch it: a transform change of the object or of an ancestor
+    /// queues it once in the scene's moved list (Scene::takeMovedWatched). Calls are counted.
+    void watchMoves(bool on);
 
     // Components.
     template <class T, class... Args>
@@ -96,6 +113,10 @@ private:
     Component* attach(std::unique_ptr<Component> c);
     void refreshActive(bool parentActive);
     void removeChild(GameObject* child);
+    void moved() {
+        if (watchedBelow_ > 0) queueMove();
+    }
+    void queueMove();
 
     Scene* scene_;
     uint64_t id_;
@@ -110,6 +131,9 @@ private:
     Quat localRotation_{1, 0, 0, 0};
     Vec3 localScale_{1};
     std::vector<std::unique_ptr<Component>> components_;
+    int watches_ = 0;       // watches on this object
+    int watchedBelow_ = 0;  // watches on this object and its descendants
+    bool moveQueued_ = false;
 };
 
 }  // namespace tv

@@ -285,6 +285,7 @@ void Scene::destroyNow(GameObject* o) {
     }
     o->parent_ = nullptr;
     o->destroyed_ = true;
+    if (o->moveQueued_) movedWatched_.erase(std::remove(movedWatched_.begin(), movedWatched_.end(), o), movedWatched_.end());
     o->markGone();
     auto it = std::find(order_.begin(), order_.end(), o);
     if (it != order_.end()) *it = nullptr;
@@ -317,6 +318,23 @@ void Scene::endFrame() {
                      owned_.end());
     }
     components_.erase(std::remove(components_.begin(), components_.end(), nullptr), components_.end());
+}
+
+void Scene::takeMovedWatched(std::vector<GameObject*>& out) {
+    std::vector<GameObject*> stack;
+    for (GameObject* moved : movedWatched_) {
+        moved->moveQueued_ = false;
+        stack.push_back(moved);
+        while (!stack.empty()) {
+            GameObject* o = stack.back();
+            stack.pop_back();
+            if (o->watches_ > 0) out.push_back(o);
+            for (GameObject* c : o->children_) {
+                if (c->watchedBelow_ > 0) stack.push_back(c);
+            }
+        }
+    }
+    movedWatched_.clear();
 }
 
 void Scene::removeObserver(SceneObserver* o) {

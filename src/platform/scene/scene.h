@@ -130,6 +130,10 @@ public:
     void addDelayedCall(Component* owner, double seconds, std::function<void()> call);
     void cancelDelayedCalls(const Component* owner);
 
+    /// Watched objects (GameObject::watchMoves) whose transform changed, directly or through an
+    /// ancestor, since the last call; an object may appear more than once.
+    void takeMovedWatched(std::vector<GameObject*>& out);
+
     void addObserver(SceneObserver* o) { observers_.push_back(o); }
     void removeObserver(SceneObserver* o);
 
@@ -156,6 +160,7 @@ private:
     std::vector<std::unique_ptr<GameObject>> owned_;  // roots and children alike
     std::vector<GameObject*> roots_;
     std::vector<GameObject*> order_;
+    std::vector<GameObject*> movedWatched_;  // queued by GameObject::queueMove
     std::vector<Component*> components_;
     std::vector<GameObject*> pendingObjectRemovals_;
     std::vector<Component*> pendingComponentRemovals_;

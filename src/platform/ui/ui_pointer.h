@@ -22,6 +22,8 @@ public:
     InputField* focusedField() const { return focused_; }
     /// True while some touch is held on an interface element (the game ignores it then).
     bool capturing() const { return !captured_.empty(); }
+    /// True while the touch is held on the interface: it began on an element or a panel.
+    bool captures(int touchId) const { return captured_.count(touchId) > 0; }
     /// Forgets everything (a new scene).
     void reset();
     const UiLayout& layout() const { return layout_; }

@@ -1,12 +1,40 @@
 #pragma once
 // The two cameras of the car-and-traffic package, both on the main camera object; the enabled
 // one places that object in its late update. They follow the target's pose blended between
-// physics steps, so a car stepped at 0.02 s does not shake at 60 frames per second.
+// physics steps, so a car stepped at 0.02 s does not shake at 60 frames per second. The player
+// may turn either one around its target; it eases back behind once let go.
+#include <limits>
 #include <vector>
 
 #include "platform/scene/component_registry.h"
 
 namespace tv {
+
+class Input;
+class UiPointer;
+
+/// The player's look input for a follow camera: a drag that began on the free part of the
+/// screen (not on an interface element; the mouse is touch 0), mouse motion with the right
+/// button held, and the gamepad's right stick ("LookHorizontal", "LookVertical").
+class FollowLook {
+public:
+    struct Turn {
+        float yaw = 0;    ///< Degrees to the right.
+        float pitch = 0;  ///< Degrees upwards (the view, not the camera).
+    };
+    /// Reads this frame's input; `ui` (may be null) tells which touches the interface holds.
+    /// `degreesPerPixel` is for a 1080-pixel-high window.
+    Turn read(const Input& input, const UiPointer* ui, float dt, float degreesPerPixel, float stickSpeed);
+    /// Some look input is held, or was let go less than `hold` seconds ago.
+    bool looking(float hold) const { return held_ || sinceLook_ < hold; }
+    /// Forgets the drag (the camera was switched on again).
+    void reset();
+
+private:
+    int touch_ = -1;
+    bool held_ = false;
+    float sinceLook_ = std::numeric_limits<float>::infinity();
+};
 
 /// Third-person orbit behind the character on foot.
 class PlayerFollowCamera : public Component {
@@ -16,16 +44,22 @@ public:
     float height = 1.8f;       ///< Metres above the target's feet. [>= 0]
     float lookHeight = 1.4f;   ///< Point looked at, metres above the feet.
     float turnSpeed = 180;     ///< Degrees per second the orbit swings behind the target. [> 0]
-    /// Extra yaw the player dragged the orbit by, degrees.
+    float lookSpeed = 0.15f;   ///< Degrees of turn per pixel dragged, in a 1080-pixel-high window. [>= 0]
+    float stickSpeed = 150;    ///< Degrees per second at full right stick. [>= 0]
+    float lookHold = 1.0f;     ///< Seconds a turned view stays after letting go. [>= 0]
+    /// Yaw of the orbit away from behind the target, degrees (what the player turned it by).
     float orbitYaw = 0;
+    /// The view's tilt from the resting angle, degrees, positive looking up.
+    float orbitPitch = 0;
 
-    void onEnable() override { snap_ = true; }
+    void onEnable() override;
     void lateUpdate() override;
     static void describe(ComponentSchema<PlayerFollowCamera>& s);
 
 private:
     float yaw_ = 0;
     bool snap_ = true;
+    FollowLook look_;
 };
 
 /// Follows the car; enabled only while the player drives.
@@ -41,15 +75,23 @@ public:
     float height = 2.2f;       ///< Metres above the car's origin. [>= 0]
     float lookHeight = 0.9f;
     float turnSpeed = 120;     ///< Degrees per second the view swings behind the car. [> 0]
+    float lookSpeed = 0.15f;   ///< Degrees of turn per pixel dragged, in a 1080-pixel-high window. [>= 0]
+    float stickSpeed = 150;    ///< Degrees per second at full right stick. [>= 0]
+    float lookHold = 1.0f;     ///< Seconds a turned view stays after letting go. [>= 0]
+    /// Yaw of the orbit away from behind the car, degrees (what the player turned it by).
+    float orbitYaw = 0;
+    /// The view's tilt from the resting angle, degrees, positive looking up.
+    float orbitPitch = 0;
 
     void awake() override;
-    void onEnable() override { snap_ = true; }
+    void onEnable() override;
     void lateUpdate() override;
     static void describe(ComponentSchema<VehicleFollowCamera>& s);
 
 private:
     float yaw_ = 0;
     bool snap_ = true;
+    FollowLook look_;
 };
 
 }  // namespace tv

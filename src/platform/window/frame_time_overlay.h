@@ -1,5 +1,5 @@
 #pragma once
-// F3: frame time, frames per second and draw calls in the top left corner, with a graph of
+// F3: frame time, frames per second and draw calls at the top right, with a graph of
 // the last two seconds.
 #include <array>
 #include <cstddef>

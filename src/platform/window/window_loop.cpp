@@ -90,6 +90,8 @@ int WindowLoop::open() {
     }
     input_ = std::make_unique<SdlInputBackend>(bindings);
     pointer_ = std::make_unique<UiPointer>();
+    // The follow cameras ask it which touches the interface holds.
+    engine_.provide<UiPointer>(pointer_.get());
     SDL_StopTextInput();
     updateSize();
     engine_.provide<WindowService>(this);
@@ -98,6 +100,7 @@ int WindowLoop::open() {
 
 void WindowLoop::close() {
     if (window_) engine_.provide<WindowService>(nullptr);
+    if (pointer_) engine_.provide<UiPointer>(nullptr);
     if (render_) {
         render_->detachContext();
         render_ = nullptr;
@@ -182,7 +185,7 @@ void WindowLoop::pollEvents() {
                 break;
             case SDL_KEYDOWN: handleKey(e); break;
             case SDL_MOUSEBUTTONDOWN:
-                if (pause_.open()) {
+                if (pause_.open() && e.button.button == SDL_BUTTON_LEFT) {
                     const Vec2 p(e.button.x * pixelRatio_, (winH - e.button.y) * pixelRatio_);
                     const PauseMenu::Choice c = pause_.click(p, drawWidth_, drawHeight_);
                     if (c == PauseMenu::Choice::Resume) setPaused(false);

@@ -1,0 +1,84 @@
+// The shipped city's engine through the real binary: the player's car dropped over the road
+// falls, lands on its wheels on the static ground and stays where it landed, nothing else in
+// the city moves meanwhile, and the minimap's camera keeps over the view.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "app/process.h"
+#include "support/test_support.h"
+
+using nlohmann::json;
+
+namespace {
+
+std::map<std::string, const json*> byPath(const json& dump) {
+    std::map<std::string, const json*> out;
+    for (const auto& o : dump["objects"]) out[o["path"].get<std::string>()] = &o;
+    return out;
+}
+
+struct CityDrop : ::testing::Test {
+    tvtest::TempDir dir;
+    json air, landed;
+    void SetUp() override {
+        const std::map<std::string, std::optional<std::string>> env = {
+            {"HOME", dir.path().string()},    {"XDG_CONFIG_HOME", (dir / "config").string()},
+            {"TORVIK_ASSETS", TORVIK_ASSETS}, {"LANG", "en_US.UTF-8"},
+            {"LC_ALL", std::nullopt},         {"LC_MESSAGES", std::nullopt}};
+        tvtest::writeFile(dir / "drop.txt", "at 0.5 place PlayerCar 1093.5 26 1075 30\n"
+                                            "at 0.7 dump " + (dir / "air.json").string() + "\n"
+                                            "at 4 dump " + (dir / "landed.json").string() + "\n"
+                                            "at 4 quit\n");
+        const tvtest::ProcessResult r = tvtest::runProcess(
+            TORVIK_BINARY, {"--headless", "--scene", "2", "--save", (dir / "save.db").string(), "--seconds", "5",
+                            "--script", (dir / "drop.txt").string()},
+            env, dir.path());
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        air = json::parse(tvtest::readFile(dir / "air.json"));
+        landed = json::parse(tvtest::readFile(dir / "landed.json"));
+    }
+};
+
+TEST_F(CityDrop, CarLandsOnItsWheelsOnTheRoadAndTheRestOfTheCityStaysPut) {
+    const auto before = byPath(air), after = byPath(landed);
+    ASSERT_TRUE(before.count("PlayerCar") && after.count("PlayerCar"));
+
+    const json& falling = *before.at("PlayerCar");
+    const json& car = *after.at("PlayerCar");
+    EXPECT_GT(falling["position"][1].get<float>(), 24.0f);
+    // Resting on its wheels on the road (top at 20): the height this car has always settled at.
+    EXPECT_NEAR(car["position"][0].get<float>(), 1093.5f, 0.01f);
+    EXPECT_NEAR(car["position"][1].get<float>(), 19.95f, 0.01f);
+    EXPECT_NEAR(car["position"][2].get<float>(), 1075.0f, 0.01f);
+    EXPECT_NEAR(car["rotation"][0].get<float>(), 0.0f, 0.01f);
+    EXPECT_NEAR(car["rotation"][1].get<float>(), 30.0f, 0.01f);
+    EXPECT_NEAR(car["rotation"][2].get<float>(), 0.0f, 0.01f);
+
+    int moved = 0;
+    for (const auto& [path, o] : before) {
+        // The interface removes its own pieces (the start blackout); they are no physics.
+        if (!after.count(path) || path == "PlayerCar" || path.rfind("PlayerCar/", 0) == 0) continue;
+        const json& later = *after.at(path);
+        if ((*o)["position"] != later["position"] || (*o)["rotation"] != later["rotation"]) {
+            ++moved;
+            ADD_FAILURE() << path << " moved";
+        }
+    }
+    EXPECT_EQ(moved, 0);
+    for (const auto& line : landed["log"]) EXPECT_NE(line["level"], "error") << line["text"];
+}
+
+TEST_F(CityDrop, MinimapCameraKeepsOverTheMainCamera) {
+    for (const json* dump : {&air, &landed}) {
+        const auto objects = byPath(*dump);
+        ASSERT_TRUE(objects.count("Main Camera") && objects.count("Minimap_world/Minimap_camera"));
+        const json& view = (*objects.at("Main Camera"))["position"];
+        const json& map = (*objects.at("Minimap_world/Minimap_camera"))["position"];
+        EXPECT_NEAR(map[0].get<float>(), view[0].get<float>(), 1e-3f);
+        EXPECT_NEAR(map[1].get<float>(), 320.0f, 1e-3f);
+        EXPECT_NEAR(map[2].get<float>(), view[2].get<float>(), 1e-3f);
+    }
+}
+
+}  // namespace
