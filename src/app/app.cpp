@@ -15,9 +15,9 @@
 #include "app/state_dump.h"
 #include "app/window_mode.h"
 #include "app/window_state_saver.h"
-#include "garage/garage_environment.h"
 #include "platform/base/log.h"
 #include "platform/base/random.h"
+#include "platform/device/game_language.h"
 #include "platform/device/settings.h"
 #include "platform/device/system_info.h"
 #include "platform/device/url_opener.h"
@@ -140,8 +140,8 @@ int runApp(const std::vector<std::string>& args, std::ostream& out, std::ostream
     Engine engine(def, log, random, *store, input);
     engine.provide(&info);
     engine.provide(&startup->settings);
-    GarageEnvironment garage{info.language, startup->settings.getString("/services/privacyPolicyUrl")};
-    engine.provide(&garage);
+    GameLanguage language(info.language);
+    engine.provide(&language);
     // A headless run never starts a browser; the addresses asked for show in dumps.
     RecordingUrlOpener recordedUrls;
     XdgUrlOpener browser;

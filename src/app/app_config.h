@@ -36,8 +36,8 @@ struct AppConfig {
     std::vector<std::filesystem::path> scenes;
     int startScene = 0;                          ///< [0, scenes.size())
     float frameTime = 1.0f / 60;                 ///< Headless frame time. [s, kMinFrameTime..the longest frame]
-    double seconds = 30;                         ///< Length of a run. [s, >= 0]
-    std::chrono::milliseconds flushInterval{20};  ///< The save store's commit delay. [1..50 ms]
+    double seconds = 30;                         ///< Length of a run. [Limit: >= 0 s]
+    std::chrono::milliseconds flushInterval{20};  ///< The save store's commit delay. [Limit: 1..50 ms]
     std::string applicationId;
     WindowState window;      ///< Size in screen points and mode the window opens with.
     bool vsync = true;

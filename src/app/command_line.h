@@ -18,7 +18,7 @@ struct SceneChoice {
 struct CommandLine {
     bool headless = false;
     std::optional<SceneChoice> scene;   ///< Unset: the settings' start scene.
-    std::optional<double> seconds;      ///< Length of the run. [s, >= 0] Unset: the settings'.
+    std::optional<double> seconds;      ///< Length of the run. [Limit: >= 0 s] Unset: the settings'.
     std::optional<float> frameTime;     ///< Headless frame time. [s, kMinFrameTime..the longest frame]
     uint64_t seed = 1;
     std::optional<std::filesystem::path> savePath;
@@ -28,7 +28,7 @@ struct CommandLine {
     std::optional<std::filesystem::path> dumpFile;
     bool verbose = false;               ///< The terminal shows info lines too.
     // Window mode only.
-    std::optional<double> screenshotAt;  ///< Real seconds into the run. [s, >= 0]
+    std::optional<double> screenshotAt;  ///< Real seconds into the run. [Limit: >= 0 s]
     std::filesystem::path screenshotFile;
     std::optional<int> windowWidth;      ///< Screen points. [kMinWindowWidth, kMaxWindowSide] of app_config.h
     std::optional<int> windowHeight;     ///< [kMinWindowHeight, kMaxWindowSide]

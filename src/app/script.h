@@ -26,7 +26,7 @@ namespace tv {
 struct ScriptAction {
     enum class Kind { Call, Place, Key, Axis, Dump, Screenshot, Sleep, Quit, Kill };
     Kind kind = Kind::Quit;
-    double time = 0;  ///< Game seconds. [>= 0]
+    double time = 0;  ///< Game seconds. [Limit: >= 0]
     int line = 0;     ///< In the script file, from 1.
 
     std::string selector;   ///< Call, Place.

@@ -7,6 +7,7 @@
 #include "platform/device/url_opener.h"
 #include "platform/loop/engine.h"
 #include "platform/scene/component_registry.h"
+#include "platform/scene/field_codec.h"
 #include "platform/store/save_store.h"
 #include "platform/ui/text.h"
 
@@ -40,8 +41,7 @@ json componentJson(const Component& c) {
     json fields = json::object();
     if (const ComponentClass* cls = c.componentClass()) {
         for (const FieldInfo& f : cls->fields) {
-            if (!f.codec.dump) continue;
-            json value = f.codec.dump(c);
+            json value = dumpField(f, c);
             tidyFloats(value);
             fields[f.name] = std::move(value);
         }

@@ -18,7 +18,6 @@ WindowOptions windowOptionsFor(const CommandLine& cl, const AppConfig& config) {
     if (cl.fullscreen) o.window.fullscreen = true;
     o.vsync = config.vsync;
     o.bindings = config.bindings;
-    o.scene = -1;
     // The settings' run length is for headless runs; a player's window stays until closed.
     if (cl.seconds) o.seconds = *cl.seconds > 0 ? *cl.seconds : kOneFrameRun;
     o.screenshotAt = cl.screenshotAt;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/scene/component_schema.h"
 #include "platform/scene/scene.h"
 
 namespace tv {

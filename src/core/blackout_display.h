@@ -1,6 +1,6 @@
 #pragma once
 // On a full-screen black image: fades the scene in from black at its start, then removes itself.
-#include "platform/scene/component_registry.h"
+#include "platform/scene/component_decl.h"
 #include "platform/ui/image.h"
 
 namespace tv {

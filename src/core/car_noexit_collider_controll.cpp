@@ -1,5 +1,7 @@
 #include "core/car_noexit_collider_controll.h"
 
+#include "platform/scene/component_schema.h"
+
 namespace tv {
 
 void Car_noexit_collider_controll::describe(ComponentSchema<Car_noexit_collider_controll>& s) {

@@ -1,7 +1,7 @@
 #pragma once
 // On the trigger zone beside the driver's door: getting out is offered only while nothing is in
 // it. Bodies are not told apart or counted: any leaving one frees the door.
-#include "platform/scene/component_registry.h"
+#include "platform/scene/component_decl.h"
 
 namespace tv {
 

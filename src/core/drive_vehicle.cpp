@@ -7,6 +7,7 @@
 #include "platform/character/third_person_user_control.h"
 #include "platform/input/input.h"
 #include "platform/physics/collider.h"
+#include "platform/scene/component_schema.h"
 #include "platform/scene/scene.h"
 #include "platform/vehicles/car_description.h"
 #include "platform/vehicles/car_entry_sequence.h"
@@ -32,6 +33,7 @@ void DriveVehicle::awake() {
     sequence_ = gameObject().getComponent<CarEntrySequence>();
     if (!sequence_) sequence_ = gameObject().addComponent<CarEntrySequence>();
     walking_ = gameObject().getComponent<ThirdPersonUserControl>();
+    if (walking_) jumpKey_ = walking_->jumpKey;
 }
 
 void DriveVehicle::update() {
@@ -45,6 +47,8 @@ void DriveVehicle::feedWalking() {
     const bool touch = GameControl::manager && GameControl::manager->controlMode == ControlMode::touch;
     walking_->horizontalAxis = touch ? "HorizontalJoystick" : "Horizontal";
     walking_->verticalAxis = touch ? "VerticalJoystick" : "Vertical";
+    // The touch mode jumps by its button only; the jump key presses that button.
+    walking_->jumpKey = touch ? std::string() : jumpKey_;
     if (touch && GameControl::jump) {
         walking_->jumpRequested = true;
         GameControl::jump = false;  // taken
@@ -70,9 +74,9 @@ void DriveVehicle::atHandle(Collider& zone) {
     GameControl* m = GameControl::manager;
     m->opencar_trigger_control = 6;
     if (m->getInVehicle) m->getInVehicle->setActive(true);
-    const bool simple = m->controlMode == ControlMode::simple;
-    const bool wants = (simple && input().getKey("F")) || (!simple && GameControl::driving);
-    if (!wants || !sequence_ || !sequence_->onFoot()) return;
+    // Both modes reach `driving` through GameControl's get-in operation (the simple mode by F
+    // held), so its lock holds and the seated wait below never sees a getting in it did not ask for.
+    if (!GameControl::driving || !sequence_ || !sequence_->onFoot()) return;
     GameObject* top = zone.gameObject().root();
     auto* desc = top->getComponent<CarDescription>();
     auto* controller = top->getComponent<VehicleController>();

@@ -2,8 +2,10 @@
 // On the player character: notices the zones around the car (the driver's handle, the five
 // openable parts) and the sea, shows the get-in button at the handle, tells GameControl which
 // part the player stands at, and runs the package's getting-in and getting-out sequence.
+#include <string>
+
 #include "platform/audio/audio_source.h"
-#include "platform/scene/component_registry.h"
+#include "platform/scene/component_decl.h"
 
 namespace tv {
 
@@ -37,6 +39,7 @@ private:
 
     Ref<CarEntrySequence> sequence_;
     Ref<ThirdPersonUserControl> walking_;
+    std::string jumpKey_;  // the character's own, for the simple mode
 };
 
 }  // namespace tv

@@ -1,6 +1,7 @@
 #include "core/exhaust_gas_control.h"
 
 #include "core/game_control.h"
+#include "platform/scene/component_schema.h"
 #include "platform/scene/scene.h"
 
 namespace tv {

@@ -1,6 +1,6 @@
 #pragma once
 // On the car: the exhaust smoke shows while the player drives, checked every 0.3 s.
-#include "platform/scene/component_registry.h"
+#include "platform/scene/component_decl.h"
 
 namespace tv {
 

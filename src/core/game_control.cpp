@@ -1,9 +1,11 @@
 #include "core/game_control.h"
 
 #include "core/car_noexit_collider_controll.h"
+#include "core/game_ui.h"
 #include "garage/garage_controller.h"
 #include "guidance/uigame_promt.h"
 #include "platform/input/input.h"
+#include "platform/scene/component_schema.h"
 #include "platform/scene/scene.h"
 #include "platform/vehicles/follow_cameras.h"
 #include "platform/vehicles/vehicle_controller.h"
@@ -146,7 +148,7 @@ void GameControl::showZones(int onlyZone) {
 void GameControl::update() {
     const float dt = deltaTime();
     drivingTimer = moveTowards(drivingTimer, 0, dt);
-    readKeyboardButtons();
+    simpleModeRequests();
     if (active_open_elements && !driving) {
         updateLabelsAndZones();
     } else {
@@ -156,11 +158,27 @@ void GameControl::update() {
     if (open_element) updateSwing(dt);
 }
 
-void GameControl::readKeyboardButtons() {
-    // In the simple mode a press of F stands for the get-in and get-out buttons.
-    if (controlMode != ControlMode::simple || !input().getKeyDown("F")) return;
-    if (driving) GetOutVehicle();
-    else if (opencar_trigger_control == 6) GetInVehicle();
+void GameControl::simpleModeRequests() {
+    // In the simple mode F held stands for the get-in and get-out buttons: at the handle it asks to
+    // get in, in the car (where the get-out button would show) it asks to get out. One hold makes
+    // one accepted request, so holding F through getting in does not throw the player back out.
+    if (controlMode != ControlMode::simple) return;
+    if (!input().getKey("F")) {
+        fHoldSpent_ = false;
+        return;
+    }
+    if (fHoldSpent_) return;
+    const bool was = driving;
+    if (!driving && opencar_trigger_control == 6) GetInVehicle();
+    else if (driving && getOutOffered()) GetOutVehicle();
+    if (driving != was) fHoldSpent_ = true;
+}
+
+bool GameControl::getOutOffered() const {
+    // The get-out button of the driving display carries the rules (speed, door zone, seated).
+    const auto* ui = scene().findComponent<GameUI>();
+    if (!ui || !ui->button_outcar) return true;
+    return ui->button_outcar->activeInHierarchy();
 }
 
 void GameControl::updateLabelsAndZones() {
@@ -237,7 +255,7 @@ void GameControl::describe(ComponentSchema<GameControl>& s) {
         .shared("shift", &shift)
         .shared("brake", &brake)
         .shared("jump", &jump)
-        .field("controlMode", &GameControl::controlMode)
+        .field("controlMode", &GameControl::controlMode).range(1, 2)
         .field("garage_controller", &GameControl::garage_controller)
         .field("main_game_car", &GameControl::main_game_car)
         .field("main_game_camera", &GameControl::main_game_camera)

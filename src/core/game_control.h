@@ -6,8 +6,7 @@
 #include <string>
 
 #include "platform/audio/audio_source.h"
-#include "platform/scene/component.h"
-#include "platform/scene/component_registry.h"
+#include "platform/scene/component_decl.h"
 #include "platform/ui/text.h"
 
 namespace tv {
@@ -16,19 +15,6 @@ class VehicleFollowCamera;
 class VehicleController;
 
 enum class ControlMode { simple = 1, touch = 2 };
-
-namespace detail {
-template <>
-struct FieldTraits<ControlMode> {
-    static FieldType type() { return {FieldKind::Int}; }
-    static std::string check(const nlohmann::json& j) {
-        if (!j.is_number_integer() || (j.get<int>() != 1 && j.get<int>() != 2)) return "expected 1 (simple) or 2 (touch)";
-        return "";
-    }
-    static void assign(ControlMode& v, const nlohmann::json& j, RefResolver&) { v = static_cast<ControlMode>(j.get<int>()); }
-    static nlohmann::json dump(const ControlMode& v) { return static_cast<int>(v); }
-};
-}  // namespace detail
 
 class GameControl : public Component {
 public:
@@ -116,11 +102,14 @@ private:
     void showZones(int onlyZone);
     void setButtonVisible(bool visible);
     void feedCar();
-    void readKeyboardButtons();
+    void simpleModeRequests();
+    bool getOutOffered() const;
     float cameraCarDistance() const;
 
     Routine Check_camera_and_car_distance();
     Routine Check_camera_and_car_distance2();
+
+    bool fHoldSpent_ = false;  // this hold of F already made its request (simple mode)
 };
 
 }  // namespace tv

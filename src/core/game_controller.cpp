@@ -7,6 +7,7 @@
 #include "guidance/uigame_promt.h"
 #include "platform/base/log.h"
 #include "platform/base/random.h"
+#include "platform/scene/component_schema.h"
 #include "platform/scene/scene.h"
 #include "platform/store/save_store.h"
 #include "platform/vehicles/follow_cameras.h"

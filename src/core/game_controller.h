@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/audio/audio_source.h"
-#include "platform/scene/component_registry.h"
+#include "platform/scene/component_decl.h"
 
 namespace tv {
 

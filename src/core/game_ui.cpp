@@ -6,6 +6,7 @@
 #include "core/car_noexit_collider_controll.h"
 #include "core/game_control.h"
 #include "garage/garage_controller.h"
+#include "platform/scene/component_schema.h"
 #include "platform/scene/scene.h"
 #include "platform/vehicles/follow_cameras.h"
 #include "platform/vehicles/vehicle_controller.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The heads-up display: the driving panel with speed, needles and the get-out button while the
 // player drives, the walking panel on foot, and the minimap in both.
-#include "platform/scene/component_registry.h"
+#include "platform/scene/component_decl.h"
 #include "platform/ui/text.h"
 
 namespace tv {

@@ -5,6 +5,7 @@
 #include "platform/base/log.h"
 #include "platform/physics/collider.h"
 #include "platform/render/render_settings.h"
+#include "platform/scene/component_registry.h"
 #include "platform/scene/scene.h"
 
 namespace tv {

@@ -1,7 +1,7 @@
 #pragma once
 // On an interior's doorway trigger: moves the walking player between the city and the interior,
 // with a short blackout and the interior's or the city's ambient light.
-#include "platform/scene/component_registry.h"
+#include "platform/scene/component_decl.h"
 
 namespace tv {
 

@@ -1,5 +1,6 @@
 #include "core/nitro.h"
 
+#include "platform/scene/component_schema.h"
 #include "platform/scene/scene.h"
 #include "platform/store/save_store.h"
 #include "platform/vehicles/vehicle_controller.h"
@@ -77,10 +78,10 @@ void Nitro::update() {
 void Nitro::describe(ComponentSchema<Nitro>& s) {
     s.shared("nitro_unlocked", &nitro_unlocked)
         .field("nitro", &Nitro::nitro)
-        .field("nitro_timer", &Nitro::nitro_timer)
-        .field("nitro_maxtimer", &Nitro::nitro_maxtimer)
-        .field("nitro_reload_curtimer", &Nitro::nitro_reload_curtimer)
-        .field("nitro_reload_maxtimer", &Nitro::nitro_reload_maxtimer)
+        .field("nitro_timer", &Nitro::nitro_timer).atLeast(0)
+        .field("nitro_maxtimer", &Nitro::nitro_maxtimer).above(0.5)
+        .field("nitro_reload_curtimer", &Nitro::nitro_reload_curtimer).atLeast(0)
+        .field("nitro_reload_maxtimer", &Nitro::nitro_reload_maxtimer).above(0.5)
         .field("carPowerSaveFloat", &Nitro::carPowerSaveFloat)
         .field("carSpeedSaveFloat", &Nitro::carSpeedSaveFloat)
         .field("nitro_button", &Nitro::nitro_button)

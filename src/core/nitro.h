@@ -2,7 +2,7 @@
 // On the car: once unlocked, the nitro button gives a timed boost of three times the engine
 // power and 1.3 times the speed limit, followed by a recharge.
 #include "platform/audio/audio_source.h"
-#include "platform/scene/component_registry.h"
+#include "platform/scene/component_decl.h"
 
 namespace tv {
 
@@ -15,9 +15,9 @@ public:
 
     bool nitro = false;
     float nitro_timer = 0;
-    float nitro_maxtimer = 5;          ///< Seconds of boost. [> 0.5]
+    float nitro_maxtimer = 5;          ///< Seconds of boost. [Limit: > 0.5]
     float nitro_reload_curtimer = 0;
-    float nitro_reload_maxtimer = 10;  ///< Seconds of recharge. [> 0.5]
+    float nitro_reload_maxtimer = 10;  ///< Seconds of recharge. [Limit: > 0.5]
     float carPowerSaveFloat = 0;
     float carSpeedSaveFloat = 0;
     Ref<GameObject> nitro_button;

@@ -1,5 +1,7 @@
 #include "garage/drop_controller.h"
 
+#include "platform/scene/component_schema.h"
+
 namespace tv {
 
 void Drop_controller::describe(ComponentSchema<Drop_controller>& s) {

@@ -1,7 +1,7 @@
 #pragma once
 // Holds the five named drops of the city so the scene keeps them together; no behaviour.
 #include "platform/scene/component.h"
-#include "platform/scene/component_registry.h"
+#include "platform/scene/component_decl.h"
 
 namespace tv {
 

@@ -2,24 +2,15 @@
 
 #include "garage/garage_controller.h"
 #include "platform/base/log.h"
-#include "platform/scene/scene.h"
-
-// The collider class comes with the physics work; until it is on main a drop is picked up
-// through pickUp() only (scripts, tests).
-#if __has_include("platform/physics/collider.h")
 #include "platform/physics/collider.h"
-#define TV_DROP_HAS_COLLIDER 1
-#endif
+#include "platform/scene/component_schema.h"
+#include "platform/scene/scene.h"
 
 namespace tv {
 
 void Drop_object::start() { GarageControllerScene = scene().find("Garage_controller"); }
 
-void Drop_object::onTriggerEnter([[maybe_unused]] Collider& other) {
-#ifdef TV_DROP_HAS_COLLIDER
-    pickUp(other.gameObject());
-#endif
-}
+void Drop_object::onTriggerEnter(Collider& other) { pickUp(other.gameObject()); }
 
 void Drop_object::pickUp(GameObject& body) {
     // Two bodies can enter in the same step; the first one takes the drop.

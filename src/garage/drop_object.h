@@ -2,7 +2,7 @@
 // A part lying in the city. The walking player or a car that touches it unlocks its tuning
 // part for good, leaves the pickup effect behind and removes the drop.
 #include "platform/scene/component.h"
-#include "platform/scene/component_registry.h"
+#include "platform/scene/component_decl.h"
 
 namespace tv {
 

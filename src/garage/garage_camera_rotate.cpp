@@ -1,5 +1,6 @@
 #include "garage/garage_camera_rotate.h"
 
+#include "platform/scene/component_schema.h"
 #include "platform/scene/game_object.h"
 
 namespace tv {

@@ -3,7 +3,7 @@
 // easing: the view stops when the finger stops.
 #include "platform/input/input.h"
 #include "platform/scene/component.h"
-#include "platform/scene/component_registry.h"
+#include "platform/scene/component_decl.h"
 
 namespace tv {
 

@@ -5,7 +5,6 @@
 #include <limits>
 
 #include "core/saved_game.h"
-#include "garage/garage_environment.h"
 #include "core/nitro.h"
 #include "platform/audio/audio_listener.h"
 #include "garage/garage_ui.h"
@@ -14,6 +13,9 @@
 #include "guidance/rotator_reclam.h"
 #include "guidance/uigame_promt.h"
 #include "platform/base/log.h"
+#include "platform/device/game_language.h"
+#include "platform/device/settings.h"
+#include "platform/device/system_info.h"
 #include "platform/device/url_opener.h"
 #include "platform/scene/scene.h"
 #include "platform/store/save_store.h"
@@ -57,9 +59,17 @@ void Garage_controller::awake() {
     sound_volume = std::clamp(sound_volume, 0.0f, 1.0f);
 }
 
+namespace {
+// The platform's own screens speak the language the player chose here.
+void publishLanguage(Scene& scene, float language_nomber) {
+    if (auto* l = scene.services().get<GameLanguage>()) l->setRussian(language_nomber == 1);
+}
+}  // namespace
+
 void Garage_controller::loadLanguage() {
-    const auto* env = scene().services().get<GarageEnvironment>();
-    language_nomber = saved_game::readLanguage(store(), env ? env->systemLanguage : std::string());
+    const auto* device = scene().services().get<SystemInfo>();
+    language_nomber = saved_game::readLanguage(store(), device ? device->language : std::string());
+    publishLanguage(scene(), language_nomber);
 }
 
 void Garage_controller::loadWallet() {
@@ -301,18 +311,20 @@ void Garage_controller::button_language(int lang_int) {
     playClick();
     language_nomber = static_cast<float>(lang_int);
     store().SetFloat("language", language_nomber);
+    publishLanguage(scene(), language_nomber);
     applySettingsChange();
 }
 
 void Garage_controller::button_privacy_policy() {
     playClick();
-    const auto* env = scene().services().get<GarageEnvironment>();
+    const auto* settings = scene().services().get<Settings>();
+    const std::string url = settings ? settings->getString("/services/privacyPolicyUrl") : std::string();
     auto* opener = scene().services().get<UrlOpener>();
-    if (!env || env->privacyPolicyUrl.empty() || !opener) {
+    if (url.empty() || !opener) {
         log().error("privacy policy: no address or no way to open it");
         return;
     }
-    if (!opener->open(env->privacyPolicyUrl)) log().error("privacy policy: could not open " + env->privacyPolicyUrl);
+    if (!opener->open(url)) log().error("privacy policy: could not open " + url);
 }
 
 // ---- drops ----

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/scene/component.h"
-#include "platform/scene/component_registry.h"
+#include "platform/scene/component_decl.h"
 
 namespace tv {
 

@@ -1,5 +1,6 @@
 #include "garage/garage_controller.h"
 
+#include "platform/scene/component_schema.h"
 #include "platform/ui/image.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
@@ -7,8 +8,6 @@
 namespace tv {
 
 // The field names are those the scene files use.
-#define TV_FIELD(name) s.field(#name, &Garage_controller::name);
-#define TV_OP(name) s.op(#name, &Garage_controller::name);
 
 void Garage_controller::describe(ComponentSchema<Garage_controller>& s) {
     s.shared("moneys", &moneys)
@@ -19,166 +18,163 @@ void Garage_controller::describe(ComponentSchema<Garage_controller>& s) {
         .shared("add_money_forPurchaseHouse1", &add_money_forPurchaseHouse1)
         .shared("add_money_forPurchaseHouse2", &add_money_forPurchaseHouse2)
         .shared("add_money_forPurchaseHouse3", &add_money_forPurchaseHouse3);
-    TV_FIELD(language_nomber)
-    TV_FIELD(sound_volume)
-    TV_FIELD(power_engine_lvl)
-    TV_FIELD(maxspeed_lvl)
-    TV_FIELD(selector_garage_names)
-    TV_FIELD(current_cost_money_upgrade_powerengine)
-    TV_FIELD(current_cost_goldparts_upgrade_powerengine)
-    TV_FIELD(current_cost_money_upgrade_maxspeed)
-    TV_FIELD(current_cost_goldparts_upgrade_maxspeed)
-    TV_FIELD(feature_power_float)
-    TV_FIELD(feature_speed_float)
-    TV_FIELD(feature_control_float)
-    TV_FIELD(panelDropActive)
-    TV_FIELD(panelDropActive_timer)
-    TV_FIELD(BlackOutDisplay_action)
-    TV_FIELD(blackout_timer)
-    TV_FIELD(blackout_a)
-    TV_FIELD(shop_slot2_give_money)
-    TV_FIELD(ui_game)
-    TV_FIELD(ui_garage)
-    TV_FIELD(ui_mainpanel)
-    TV_FIELD(ui_leftfeaturepanel)
-    TV_FIELD(ui_upgradepanel)
-    TV_FIELD(ui_tuningpanel)
-    TV_FIELD(ui_shoppanel)
-    TV_FIELD(ui_settingpanel)
-    TV_FIELD(ui_panel_find_drop)
-    TV_FIELD(image_drop_panel)
-    TV_FIELD(wheel03sprite)
-    TV_FIELD(wheel04sprite)
-    TV_FIELD(wheel05sprite)
-    TV_FIELD(wheel06sprite)
-    TV_FIELD(spoiler02sprite)
-    TV_FIELD(spoiler03sprite)
-    TV_FIELD(my_garage_text)
-    TV_FIELD(shop_text)
-    TV_FIELD(setting_text)
-    TV_FIELD(my_garage_avatar)
-    TV_FIELD(shop_avatar)
-    TV_FIELD(setting_avatar)
-    TV_FIELD(maingarage_image)
-    TV_FIELD(maingarage_icon)
-    TV_FIELD(upgrademenu_icon)
-    TV_FIELD(tuningmenu_icon)
-    TV_FIELD(avatar_image)
-    TV_FIELD(avatar_man)
-    TV_FIELD(garage_light)
-    TV_FIELD(garage_light_lamps)
-    TV_FIELD(garage_light_ceiling)
-    TV_FIELD(main_camera)
-    TV_FIELD(garage_camera)
-    TV_FIELD(main_car)
-    TV_FIELD(blackout_garage)
-    TV_FIELD(blackout_game)
-    TV_FIELD(secretpack_panel)
-    TV_FIELD(secretpack_panel_comlete)
-    TV_FIELD(ui_settings_sound_slider)
-    TV_FIELD(click_sound)
-    TV_FIELD(textobj_button_upgrade_power_maxlvl)
-    TV_FIELD(textobj_button_upgrade_speed_maxlvl)
-    TV_FIELD(buttonpanel_cost_powerupgrade)
-    TV_FIELD(buttonpanel_cost_speedupgrade)
-    TV_FIELD(green_powerengine_lvl_1)
-    TV_FIELD(green_powerengine_lvl_2)
-    TV_FIELD(green_powerengine_lvl_3)
-    TV_FIELD(green_powerengine_lvl_4)
-    TV_FIELD(green_powerengine_lvl_5)
-    TV_FIELD(green_powerengine_lvl_6)
-    TV_FIELD(green_maxspeed_lvl_1)
-    TV_FIELD(green_maxspeed_lvl_2)
-    TV_FIELD(green_maxspeed_lvl_3)
-    TV_FIELD(green_maxspeed_lvl_4)
-    TV_FIELD(green_maxspeed_lvl_5)
-    TV_FIELD(green_maxspeed_lvl_6)
-    TV_FIELD(text_button_upgrade_power_money_cost)
-    TV_FIELD(text_button_upgrade_power_goldpart_cost)
-    TV_FIELD(text_button_upgrade_speed_money_cost)
-    TV_FIELD(text_button_upgrade_speed_goldpart_cost)
-    TV_FIELD(feature_power_line)
-    TV_FIELD(feature_speed_line)
-    TV_FIELD(feature_control_line)
-    TV_FIELD(text_feature_power_float)
-    TV_FIELD(text_feature_speed_float)
-    TV_FIELD(text_feature_control_float)
-    TV_FIELD(text_player_name)
-    TV_FIELD(text_shop_slot1_button)
-    TV_FIELD(text_shop_slot2_button)
-    TV_FIELD(text_shop_slot3_button)
-    TV_FIELD(text_money)
-    TV_FIELD(text_gold_parts)
-    TV_FIELD(text_money_ingame)
-    TV_FIELD(text_gold_parts_ingame)
-    TV_FIELD(text_count_secretpack)
-    TV_FIELD(text_menugarage_name)
-    TV_FIELD(text_upgrade_powerengine_name)
-    TV_FIELD(text_upgrade_maxspeed_name)
-    TV_FIELD(text_menugarage_name_shop)
-    TV_FIELD(text_menugarage_name_setting)
-    TV_FIELD(text_button_back_to_game)
-    TV_FIELD(text_button_back_to_maingarage)
-    TV_FIELD(text_button_back_to_menuupgrades)
-    TV_FIELD(text_button_menuupgrades)
-    TV_FIELD(text_button_menutuning)
-    TV_FIELD(text_button_menushop)
-    TV_FIELD(text_feature_power)
-    TV_FIELD(text_feature_speed)
-    TV_FIELD(text_feature_control)
-    TV_FIELD(text_upgrade_tuning_name)
-    TV_FIELD(text_button_upgrade_power_maxlvl)
-    TV_FIELD(text_button_upgrade_speed_maxlvl)
-    TV_FIELD(text_shop_slot1_name)
-    TV_FIELD(text_shop_slot2_name)
-    TV_FIELD(text_shop_slot3_name)
-    TV_FIELD(text_shop_button_back)
-    TV_FIELD(text_quality_graphic)
-    TV_FIELD(text_button_quality_low)
-    TV_FIELD(text_button_quality_high)
-    TV_FIELD(text_language_game)
-    TV_FIELD(text_button_language_en)
-    TV_FIELD(text_button_language_ru)
-    TV_FIELD(text_sound_volume)
-    TV_FIELD(text_privacypolicy)
-    TV_FIELD(text_button_settings_back)
-    TV_FIELD(text_drop_unlock)
-    TV_FIELD(text_changewheels)
-    TV_FIELD(text_changecolors)
-    TV_FIELD(text_changetinted)
-    TV_FIELD(text_changesuspension)
-    TV_FIELD(text_changespoiler)
-    TV_FIELD(text_nitro_complete)
-    TV_FIELD(text_nitro_unlocked)
-    TV_FIELD(text_garage_button)
-    TV_FIELD(text_near_road1)
-    TV_FIELD(text_near_road2)
-    TV_OP(button_garage_enter)
-    TV_OP(button_garage_exit)
-    TV_OP(button_upgrade_enter)
-    TV_OP(button_upgrade_exit_to_maingarage)
-    TV_OP(button_tuning_enter)
-    TV_OP(button_tuning_exit_to_upgrademenu)
-    TV_OP(button_shop_enter)
-    TV_OP(button_shop_exit)
-    TV_OP(button_setting_enter)
-    TV_OP(button_setting_exit)
-    TV_OP(ChangeVol)
-    TV_OP(button_quality)
-    TV_OP(button_language)
-    TV_OP(button_privacy_policy)
-    TV_OP(button_upgrade_powerengine)
-    TV_OP(button_upgrade_maxspeed)
-    TV_OP(button_shop_change_parts_to_money)
-    TV_OP(button_shop_change_money_to_parts)
-    TV_OP(button_shop_clicksound)
-    TV_OP(InsertAllText)
-    TV_OP(BlackOutDisplay)
-    TV_OP(GiveDropToMe)
+    s.field("language_nomber", &Garage_controller::language_nomber);
+    s.field("sound_volume", &Garage_controller::sound_volume).range(0, 1);
+    s.field("power_engine_lvl", &Garage_controller::power_engine_lvl).atLeast(0);
+    s.field("maxspeed_lvl", &Garage_controller::maxspeed_lvl).atLeast(0);
+    s.field("selector_garage_names", &Garage_controller::selector_garage_names);
+    s.field("current_cost_money_upgrade_powerengine", &Garage_controller::current_cost_money_upgrade_powerengine).atLeast(0);
+    s.field("current_cost_goldparts_upgrade_powerengine", &Garage_controller::current_cost_goldparts_upgrade_powerengine).atLeast(0);
+    s.field("current_cost_money_upgrade_maxspeed", &Garage_controller::current_cost_money_upgrade_maxspeed).atLeast(0);
+    s.field("current_cost_goldparts_upgrade_maxspeed", &Garage_controller::current_cost_goldparts_upgrade_maxspeed).atLeast(0);
+    s.field("feature_power_float", &Garage_controller::feature_power_float);
+    s.field("feature_speed_float", &Garage_controller::feature_speed_float);
+    s.field("feature_control_float", &Garage_controller::feature_control_float);
+    s.field("panelDropActive", &Garage_controller::panelDropActive);
+    s.field("panelDropActive_timer", &Garage_controller::panelDropActive_timer);
+    s.field("BlackOutDisplay_action", &Garage_controller::BlackOutDisplay_action);
+    s.field("blackout_timer", &Garage_controller::blackout_timer);
+    s.field("blackout_a", &Garage_controller::blackout_a);
+    s.field("shop_slot2_give_money", &Garage_controller::shop_slot2_give_money);
+    s.field("ui_game", &Garage_controller::ui_game);
+    s.field("ui_garage", &Garage_controller::ui_garage);
+    s.field("ui_mainpanel", &Garage_controller::ui_mainpanel);
+    s.field("ui_leftfeaturepanel", &Garage_controller::ui_leftfeaturepanel);
+    s.field("ui_upgradepanel", &Garage_controller::ui_upgradepanel);
+    s.field("ui_tuningpanel", &Garage_controller::ui_tuningpanel);
+    s.field("ui_shoppanel", &Garage_controller::ui_shoppanel);
+    s.field("ui_settingpanel", &Garage_controller::ui_settingpanel);
+    s.field("ui_panel_find_drop", &Garage_controller::ui_panel_find_drop);
+    s.field("image_drop_panel", &Garage_controller::image_drop_panel);
+    s.field("wheel03sprite", &Garage_controller::wheel03sprite);
+    s.field("wheel04sprite", &Garage_controller::wheel04sprite);
+    s.field("wheel05sprite", &Garage_controller::wheel05sprite);
+    s.field("wheel06sprite", &Garage_controller::wheel06sprite);
+    s.field("spoiler02sprite", &Garage_controller::spoiler02sprite);
+    s.field("spoiler03sprite", &Garage_controller::spoiler03sprite);
+    s.field("my_garage_text", &Garage_controller::my_garage_text);
+    s.field("shop_text", &Garage_controller::shop_text);
+    s.field("setting_text", &Garage_controller::setting_text);
+    s.field("my_garage_avatar", &Garage_controller::my_garage_avatar);
+    s.field("shop_avatar", &Garage_controller::shop_avatar);
+    s.field("setting_avatar", &Garage_controller::setting_avatar);
+    s.field("maingarage_image", &Garage_controller::maingarage_image);
+    s.field("maingarage_icon", &Garage_controller::maingarage_icon);
+    s.field("upgrademenu_icon", &Garage_controller::upgrademenu_icon);
+    s.field("tuningmenu_icon", &Garage_controller::tuningmenu_icon);
+    s.field("avatar_image", &Garage_controller::avatar_image);
+    s.field("avatar_man", &Garage_controller::avatar_man);
+    s.field("garage_light", &Garage_controller::garage_light);
+    s.field("garage_light_lamps", &Garage_controller::garage_light_lamps);
+    s.field("garage_light_ceiling", &Garage_controller::garage_light_ceiling);
+    s.field("main_camera", &Garage_controller::main_camera);
+    s.field("garage_camera", &Garage_controller::garage_camera);
+    s.field("main_car", &Garage_controller::main_car);
+    s.field("blackout_garage", &Garage_controller::blackout_garage);
+    s.field("blackout_game", &Garage_controller::blackout_game);
+    s.field("secretpack_panel", &Garage_controller::secretpack_panel);
+    s.field("secretpack_panel_comlete", &Garage_controller::secretpack_panel_comlete);
+    s.field("ui_settings_sound_slider", &Garage_controller::ui_settings_sound_slider);
+    s.field("click_sound", &Garage_controller::click_sound);
+    s.field("textobj_button_upgrade_power_maxlvl", &Garage_controller::textobj_button_upgrade_power_maxlvl);
+    s.field("textobj_button_upgrade_speed_maxlvl", &Garage_controller::textobj_button_upgrade_speed_maxlvl);
+    s.field("buttonpanel_cost_powerupgrade", &Garage_controller::buttonpanel_cost_powerupgrade);
+    s.field("buttonpanel_cost_speedupgrade", &Garage_controller::buttonpanel_cost_speedupgrade);
+    s.field("green_powerengine_lvl_1", &Garage_controller::green_powerengine_lvl_1);
+    s.field("green_powerengine_lvl_2", &Garage_controller::green_powerengine_lvl_2);
+    s.field("green_powerengine_lvl_3", &Garage_controller::green_powerengine_lvl_3);
+    s.field("green_powerengine_lvl_4", &Garage_controller::green_powerengine_lvl_4);
+    s.field("green_powerengine_lvl_5", &Garage_controller::green_powerengine_lvl_5);
+    s.field("green_powerengine_lvl_6", &Garage_controller::green_powerengine_lvl_6);
+    s.field("green_maxspeed_lvl_1", &Garage_controller::green_maxspeed_lvl_1);
+    s.field("green_maxspeed_lvl_2", &Garage_controller::green_maxspeed_lvl_2);
+    s.field("green_maxspeed_lvl_3", &Garage_controller::green_maxspeed_lvl_3);
+    s.field("green_maxspeed_lvl_4", &Garage_controller::green_maxspeed_lvl_4);
+    s.field("green_maxspeed_lvl_5", &Garage_controller::green_maxspeed_lvl_5);
+    s.field("green_maxspeed_lvl_6", &Garage_controller::green_maxspeed_lvl_6);
+    s.field("text_button_upgrade_power_money_cost", &Garage_controller::text_button_upgrade_power_money_cost);
+    s.field("text_button_upgrade_power_goldpart_cost", &Garage_controller::text_button_upgrade_power_goldpart_cost);
+    s.field("text_button_upgrade_speed_money_cost", &Garage_controller::text_button_upgrade_speed_money_cost);
+    s.field("text_button_upgrade_speed_goldpart_cost", &Garage_controller::text_button_upgrade_speed_goldpart_cost);
+    s.field("feature_power_line", &Garage_controller::feature_power_line);
+    s.field("feature_speed_line", &Garage_controller::feature_speed_line);
+    s.field("feature_control_line", &Garage_controller::feature_control_line);
+    s.field("text_feature_power_float", &Garage_controller::text_feature_power_float);
+    s.field("text_feature_speed_float", &Garage_controller::text_feature_speed_float);
+    s.field("text_feature_control_float", &Garage_controller::text_feature_control_float);
+    s.field("text_player_name", &Garage_controller::text_player_name);
+    s.field("text_shop_slot1_button", &Garage_controller::text_shop_slot1_button);
+    s.field("text_shop_slot2_button", &Garage_controller::text_shop_slot2_button);
+    s.field("text_shop_slot3_button", &Garage_controller::text_shop_slot3_button);
+    s.field("text_money", &Garage_controller::text_money);
+    s.field("text_gold_parts", &Garage_controller::text_gold_parts);
+    s.field("text_money_ingame", &Garage_controller::text_money_ingame);
+    s.field("text_gold_parts_ingame", &Garage_controller::text_gold_parts_ingame);
+    s.field("text_count_secretpack", &Garage_controller::text_count_secretpack);
+    s.field("text_menugarage_name", &Garage_controller::text_menugarage_name);
+    s.field("text_upgrade_powerengine_name", &Garage_controller::text_upgrade_powerengine_name);
+    s.field("text_upgrade_maxspeed_name", &Garage_controller::text_upgrade_maxspeed_name);
+    s.field("text_menugarage_name_shop", &Garage_controller::text_menugarage_name_shop);
+    s.field("text_menugarage_name_setting", &Garage_controller::text_menugarage_name_setting);
+    s.field("text_button_back_to_game", &Garage_controller::text_button_back_to_game);
+    s.field("text_button_back_to_maingarage", &Garage_controller::text_button_back_to_maingarage);
+    s.field("text_button_back_to_menuupgrades", &Garage_controller::text_button_back_to_menuupgrades);
+    s.field("text_button_menuupgrades", &Garage_controller::text_button_menuupgrades);
+    s.field("text_button_menutuning", &Garage_controller::text_button_menutuning);
+    s.field("text_button_menushop", &Garage_controller::text_button_menushop);
+    s.field("text_feature_power", &Garage_controller::text_feature_power);
+    s.field("text_feature_speed", &Garage_controller::text_feature_speed);
+    s.field("text_feature_control", &Garage_controller::text_feature_control);
+    s.field("text_upgrade_tuning_name", &Garage_controller::text_upgrade_tuning_name);
+    s.field("text_button_upgrade_power_maxlvl", &Garage_controller::text_button_upgrade_power_maxlvl);
+    s.field("text_button_upgrade_speed_maxlvl", &Garage_controller::text_button_upgrade_speed_maxlvl);
+    s.field("text_shop_slot1_name", &Garage_controller::text_shop_slot1_name);
+    s.field("text_shop_slot2_name", &Garage_controller::text_shop_slot2_name);
+    s.field("text_shop_slot3_name", &Garage_controller::text_shop_slot3_name);
+    s.field("text_shop_button_back", &Garage_controller::text_shop_button_back);
+    s.field("text_quality_graphic", &Garage_controller::text_quality_graphic);
+    s.field("text_button_quality_low", &Garage_controller::text_button_quality_low);
+    s.field("text_button_quality_high", &Garage_controller::text_button_quality_high);
+    s.field("text_language_game", &Garage_controller::text_language_game);
+    s.field("text_button_language_en", &Garage_controller::text_button_language_en);
+    s.field("text_button_language_ru", &Garage_controller::text_button_language_ru);
+    s.field("text_sound_volume", &Garage_controller::text_sound_volume);
+    s.field("text_privacypolicy", &Garage_controller::text_privacypolicy);
+    s.field("text_button_settings_back", &Garage_controller::text_button_settings_back);
+    s.field("text_drop_unlock", &Garage_controller::text_drop_unlock);
+    s.field("text_changewheels", &Garage_controller::text_changewheels);
+    s.field("text_changecolors", &Garage_controller::text_changecolors);
+    s.field("text_changetinted", &Garage_controller::text_changetinted);
+    s.field("text_changesuspension", &Garage_controller::text_changesuspension);
+    s.field("text_changespoiler", &Garage_controller::text_changespoiler);
+    s.field("text_nitro_complete", &Garage_controller::text_nitro_complete);
+    s.field("text_nitro_unlocked", &Garage_controller::text_nitro_unlocked);
+    s.field("text_garage_button", &Garage_controller::text_garage_button);
+    s.field("text_near_road1", &Garage_controller::text_near_road1);
+    s.field("text_near_road2", &Garage_controller::text_near_road2);
+    s.op("button_garage_enter", &Garage_controller::button_garage_enter);
+    s.op("button_garage_exit", &Garage_controller::button_garage_exit);
+    s.op("button_upgrade_enter", &Garage_controller::button_upgrade_enter);
+    s.op("button_upgrade_exit_to_maingarage", &Garage_controller::button_upgrade_exit_to_maingarage);
+    s.op("button_tuning_enter", &Garage_controller::button_tuning_enter);
+    s.op("button_tuning_exit_to_upgrademenu", &Garage_controller::button_tuning_exit_to_upgrademenu);
+    s.op("button_shop_enter", &Garage_controller::button_shop_enter);
+    s.op("button_shop_exit", &Garage_controller::button_shop_exit);
+    s.op("button_setting_enter", &Garage_controller::button_setting_enter);
+    s.op("button_setting_exit", &Garage_controller::button_setting_exit);
+    s.op("ChangeVol", &Garage_controller::ChangeVol);
+    s.op("button_quality", &Garage_controller::button_quality);
+    s.op("button_language", &Garage_controller::button_language);
+    s.op("button_privacy_policy", &Garage_controller::button_privacy_policy);
+    s.op("button_upgrade_powerengine", &Garage_controller::button_upgrade_powerengine);
+    s.op("button_upgrade_maxspeed", &Garage_controller::button_upgrade_maxspeed);
+    s.op("button_shop_change_parts_to_money", &Garage_controller::button_shop_change_parts_to_money);
+    s.op("button_shop_change_money_to_parts", &Garage_controller::button_shop_change_money_to_parts);
+    s.op("button_shop_clicksound", &Garage_controller::button_shop_clicksound);
+    s.op("InsertAllText", &Garage_controller::InsertAllText);
+    s.op("BlackOutDisplay", &Garage_controller::BlackOutDisplay);
+    s.op("GiveDropToMe", &Garage_controller::GiveDropToMe);
 }
-
-#undef TV_FIELD
-#undef TV_OP
 
 TV_REGISTER_COMPONENT(Garage_controller)
 

@@ -1,233 +1,235 @@
 #include "garage/upgrade_tuning.h"
 
+#include "garage/garage_controller.h"
 #include "platform/physics/wheel_collider.h"
+#include "platform/scene/component_schema.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
 
 namespace tv {
 
 // The field names are those the scene files use.
-#define TV_FIELD(name) s.field(#name, &Upgrade_tuning::name);
-#define TV_OP(name) s.op(#name, &Upgrade_tuning::name);
 
 void Upgrade_tuning::describe(ComponentSchema<Upgrade_tuning>& s) {
-    TV_FIELD(my_wheels)
-    TV_FIELD(my_color)
-    TV_FIELD(random_color_r)
-    TV_FIELD(random_color_g)
-    TV_FIELD(random_color_b)
-    TV_FIELD(my_tinted)
-    TV_FIELD(my_suspension)
-    TV_FIELD(my_spoiler)
-    TV_FIELD(wheel2_purchased)
-    TV_FIELD(wheel3_purchased)
-    TV_FIELD(wheel4_purchased)
-    TV_FIELD(wheel5_purchased)
-    TV_FIELD(wheel6_purchased)
-    TV_FIELD(spoiler1_purchased)
-    TV_FIELD(spoiler2_purchased)
-    TV_FIELD(spoiler3_purchased)
-    TV_FIELD(unlock_wheel3)
-    TV_FIELD(unlock_wheel4)
-    TV_FIELD(unlock_wheel5)
-    TV_FIELD(unlock_wheel6)
-    TV_FIELD(unlock_spoiler2)
-    TV_FIELD(unlock_spoiler3)
-    TV_FIELD(cost_wheel2)
-    TV_FIELD(cost_wheel3)
-    TV_FIELD(cost_wheel4)
-    TV_FIELD(cost_wheel5)
-    TV_FIELD(cost_wheel6)
-    TV_FIELD(cost_spoiler1)
-    TV_FIELD(cost_spoiler2)
-    TV_FIELD(cost_spoiler3)
-    TV_FIELD(cost_all_colors)
-    TV_FIELD(cost_all_tinted)
-    TV_FIELD(cost_all_suspens)
-    TV_FIELD(car_color_1)
-    TV_FIELD(car_color_2)
-    TV_FIELD(car_color_3)
-    TV_FIELD(car_color_4)
-    TV_FIELD(click_sound)
-    TV_FIELD(purchased_sound)
-    TV_FIELD(install_sound)
-    TV_FIELD(painting_sound)
-    TV_FIELD(Panel_wheelpanels)
-    TV_FIELD(Panel_colorpanels)
-    TV_FIELD(Panel_tintedpanels)
-    TV_FIELD(Panel_suspenspanels)
-    TV_FIELD(Panel_spoilerpanels)
-    TV_FIELD(icon_wheel_select)
-    TV_FIELD(icon_color_select)
-    TV_FIELD(icon_tinted_select)
-    TV_FIELD(icon_suspens_select)
-    TV_FIELD(icon_spoiler_select)
-    TV_FIELD(text_change_wheels)
-    TV_FIELD(text_change_color)
-    TV_FIELD(text_change_tinted)
-    TV_FIELD(text_change_suspens)
-    TV_FIELD(text_change_spoiler)
-    TV_FIELD(main_game_car)
-    TV_FIELD(garage_car)
-    TV_FIELD(garage_car_body)
-    TV_FIELD(game_wheel_01_FL)
-    TV_FIELD(game_wheel_01_FR)
-    TV_FIELD(game_wheel_01_BL)
-    TV_FIELD(game_wheel_01_BR)
-    TV_FIELD(game_wheel_02_FL)
-    TV_FIELD(game_wheel_02_FR)
-    TV_FIELD(game_wheel_02_BL)
-    TV_FIELD(game_wheel_02_BR)
-    TV_FIELD(game_wheel_03_FL)
-    TV_FIELD(game_wheel_03_FR)
-    TV_FIELD(game_wheel_03_BL)
-    TV_FIELD(game_wheel_03_BR)
-    TV_FIELD(game_wheel_04_FL)
-    TV_FIELD(game_wheel_04_FR)
-    TV_FIELD(game_wheel_04_BL)
-    TV_FIELD(game_wheel_04_BR)
-    TV_FIELD(game_wheel_05_FL)
-    TV_FIELD(game_wheel_05_FR)
-    TV_FIELD(game_wheel_05_BL)
-    TV_FIELD(game_wheel_05_BR)
-    TV_FIELD(game_wheel_06_FL)
-    TV_FIELD(game_wheel_06_FR)
-    TV_FIELD(game_wheel_06_BL)
-    TV_FIELD(game_wheel_06_BR)
-    TV_FIELD(garage_group_wheels1)
-    TV_FIELD(garage_group_wheels2)
-    TV_FIELD(garage_group_wheels3)
-    TV_FIELD(garage_group_wheels4)
-    TV_FIELD(garage_group_wheels5)
-    TV_FIELD(garage_group_wheels6)
-    TV_FIELD(game_car_spoiler1)
-    TV_FIELD(game_car_spoiler2)
-    TV_FIELD(game_car_spoiler3)
-    TV_FIELD(garage_car_spoiler1)
-    TV_FIELD(garage_car_spoiler2)
-    TV_FIELD(garage_car_spoiler3)
-    TV_FIELD(car_body)
-    TV_FIELD(car_glass)
-    TV_FIELD(select_text_eng)
-    TV_FIELD(select_text_rus)
-    TV_FIELD(game_car_wheel_FR_collider)
-    TV_FIELD(game_car_wheel_FL_collider)
-    TV_FIELD(game_car_wheel_BR_collider)
-    TV_FIELD(game_car_wheel_BL_collider)
-    TV_FIELD(select_text_multilang)
-    TV_FIELD(Button_select_wheel1)
-    TV_FIELD(Button_select_wheel2)
-    TV_FIELD(Button_select_wheel3)
-    TV_FIELD(Button_select_wheel4)
-    TV_FIELD(Button_select_wheel5)
-    TV_FIELD(Button_select_wheel6)
-    TV_FIELD(Image_ok_corner_wheel1)
-    TV_FIELD(Image_ok_corner_wheel2)
-    TV_FIELD(Image_ok_corner_wheel3)
-    TV_FIELD(Image_ok_corner_wheel4)
-    TV_FIELD(Image_ok_corner_wheel5)
-    TV_FIELD(Image_ok_corner_wheel6)
-    TV_FIELD(Image_block_corner_wheel3)
-    TV_FIELD(Image_block_corner_wheel4)
-    TV_FIELD(Image_block_corner_wheel5)
-    TV_FIELD(Image_block_corner_wheel6)
-    TV_FIELD(panel_cost_in_wheel2)
-    TV_FIELD(panel_cost_in_wheel3)
-    TV_FIELD(panel_cost_in_wheel4)
-    TV_FIELD(panel_cost_in_wheel5)
-    TV_FIELD(panel_cost_in_wheel6)
-    TV_FIELD(text_cost_moneys_wheel2)
-    TV_FIELD(text_cost_moneys_wheel3)
-    TV_FIELD(text_cost_moneys_wheel4)
-    TV_FIELD(text_cost_moneys_wheel5)
-    TV_FIELD(text_cost_moneys_wheel6)
-    TV_FIELD(text_wheel1_select)
-    TV_FIELD(text_wheel2_select)
-    TV_FIELD(text_wheel3_select)
-    TV_FIELD(text_wheel4_select)
-    TV_FIELD(text_wheel5_select)
-    TV_FIELD(text_wheel6_select)
-    TV_FIELD(Button_select_color1)
-    TV_FIELD(Button_select_color2)
-    TV_FIELD(Button_select_color3)
-    TV_FIELD(Button_select_color4)
-    TV_FIELD(Button_select_colorrandom)
-    TV_FIELD(Image_ok_corner_color1)
-    TV_FIELD(Image_ok_corner_color2)
-    TV_FIELD(Image_ok_corner_color3)
-    TV_FIELD(Image_ok_corner_color4)
-    TV_FIELD(text_cost_moneys_color1)
-    TV_FIELD(text_cost_moneys_color2)
-    TV_FIELD(text_cost_moneys_color3)
-    TV_FIELD(text_cost_moneys_color4)
-    TV_FIELD(text_cost_moneys_colorrandom)
-    TV_FIELD(Button_select_tinted0)
-    TV_FIELD(Button_select_tinted50)
-    TV_FIELD(Button_select_tinted90)
-    TV_FIELD(Image_ok_corner_tinted0)
-    TV_FIELD(Image_ok_corner_tinted50)
-    TV_FIELD(Image_ok_corner_tinted90)
-    TV_FIELD(text_cost_moneys_tinted0)
-    TV_FIELD(text_cost_moneys_tinted50)
-    TV_FIELD(text_cost_moneys_tinted90)
-    TV_FIELD(Button_select_suspens_neutral)
-    TV_FIELD(Button_select_suspens_down)
-    TV_FIELD(Button_select_suspens_up)
-    TV_FIELD(Image_ok_corner_suspens_neutral)
-    TV_FIELD(Image_ok_corner_suspens_down)
-    TV_FIELD(Image_ok_corner_suspens_up)
-    TV_FIELD(text_cost_moneys_suspens_neutral)
-    TV_FIELD(text_cost_moneys_suspens_down)
-    TV_FIELD(text_cost_moneys_suspens_up)
-    TV_FIELD(Button_select_nospoiler)
-    TV_FIELD(Button_select_spoiler1)
-    TV_FIELD(Button_select_spoiler2)
-    TV_FIELD(Button_select_spoiler3)
-    TV_FIELD(Image_ok_corner_nospoiler)
-    TV_FIELD(Image_ok_corner_spoiler1)
-    TV_FIELD(Image_ok_corner_spoiler2)
-    TV_FIELD(Image_ok_corner_spoiler3)
-    TV_FIELD(Image_block_corner_spoiler2)
-    TV_FIELD(Image_block_corner_spoiler3)
-    TV_FIELD(panel_cost_in_spoiler1)
-    TV_FIELD(panel_cost_in_spoiler2)
-    TV_FIELD(panel_cost_in_spoiler3)
-    TV_FIELD(text_cost_moneys_spoiler1)
-    TV_FIELD(text_cost_moneys_spoiler2)
-    TV_FIELD(text_cost_moneys_spoiler3)
-    TV_FIELD(text_nospoiler_select)
-    TV_FIELD(text_spoiler1_select)
-    TV_FIELD(text_spoiler2_select)
-    TV_FIELD(text_spoiler3_select)
-    TV_OP(button_select_menu_changewheels)
-    TV_OP(button_select_menu_changecolors)
-    TV_OP(button_select_menu_changetinted)
-    TV_OP(button_select_menu_changesuspens)
-    TV_OP(button_select_menu_changespoiler)
-    TV_OP(button_select_wheel_01)
-    TV_OP(button_select_wheel_02)
-    TV_OP(button_select_wheel_03)
-    TV_OP(button_select_wheel_04)
-    TV_OP(button_select_wheel_05)
-    TV_OP(button_select_wheel_06)
-    TV_OP(button_select_color)
-    TV_OP(button_select_tinted)
-    TV_OP(button_select_suspension)
-    TV_OP(button_select_no_spoiler)
-    TV_OP(button_select_spoiler_1)
-    TV_OP(button_select_spoiler_2)
-    TV_OP(button_select_spoiler_3)
-    TV_OP(InsertAllParametrs)
-    TV_OP(AssignColor)
-    TV_OP(AssignTinted)
-    TV_OP(AssignSuspension)
-    TV_OP(AssignSpoiler)
-    TV_OP(SearchWheelsCollidersOnScene)
-    TV_OP(DapCar)
+    // Prices, wallet and saved levels are the garage's.
+    s.require([](const ComponentFacts& t) -> std::string {
+        if (t.onObject<Garage_controller>() > 0) return "";
+        return "needs a Garage_controller on the same object: add one to '" + t.objectName() + "'";
+    });
+    s.field("my_wheels", &Upgrade_tuning::my_wheels).range(1, 6);
+    s.field("my_color", &Upgrade_tuning::my_color).range(1, 5);
+    s.field("random_color_r", &Upgrade_tuning::random_color_r).range(0, 99);
+    s.field("random_color_g", &Upgrade_tuning::random_color_g).range(0, 99);
+    s.field("random_color_b", &Upgrade_tuning::random_color_b).range(0, 99);
+    s.field("my_tinted", &Upgrade_tuning::my_tinted).range(1, 3);
+    s.field("my_suspension", &Upgrade_tuning::my_suspension).range(1, 3);
+    s.field("my_spoiler", &Upgrade_tuning::my_spoiler).range(1, 4);
+    s.field("wheel2_purchased", &Upgrade_tuning::wheel2_purchased);
+    s.field("wheel3_purchased", &Upgrade_tuning::wheel3_purchased);
+    s.field("wheel4_purchased", &Upgrade_tuning::wheel4_purchased);
+    s.field("wheel5_purchased", &Upgrade_tuning::wheel5_purchased);
+    s.field("wheel6_purchased", &Upgrade_tuning::wheel6_purchased);
+    s.field("spoiler1_purchased", &Upgrade_tuning::spoiler1_purchased);
+    s.field("spoiler2_purchased", &Upgrade_tuning::spoiler2_purchased);
+    s.field("spoiler3_purchased", &Upgrade_tuning::spoiler3_purchased);
+    s.field("unlock_wheel3", &Upgrade_tuning::unlock_wheel3);
+    s.field("unlock_wheel4", &Upgrade_tuning::unlock_wheel4);
+    s.field("unlock_wheel5", &Upgrade_tuning::unlock_wheel5);
+    s.field("unlock_wheel6", &Upgrade_tuning::unlock_wheel6);
+    s.field("unlock_spoiler2", &Upgrade_tuning::unlock_spoiler2);
+    s.field("unlock_spoiler3", &Upgrade_tuning::unlock_spoiler3);
+    s.field("cost_wheel2", &Upgrade_tuning::cost_wheel2).atLeast(0);
+    s.field("cost_wheel3", &Upgrade_tuning::cost_wheel3).atLeast(0);
+    s.field("cost_wheel4", &Upgrade_tuning::cost_wheel4).atLeast(0);
+    s.field("cost_wheel5", &Upgrade_tuning::cost_wheel5).atLeast(0);
+    s.field("cost_wheel6", &Upgrade_tuning::cost_wheel6).atLeast(0);
+    s.field("cost_spoiler1", &Upgrade_tuning::cost_spoiler1).atLeast(0);
+    s.field("cost_spoiler2", &Upgrade_tuning::cost_spoiler2).atLeast(0);
+    s.field("cost_spoiler3", &Upgrade_tuning::cost_spoiler3).atLeast(0);
+    s.field("cost_all_colors", &Upgrade_tuning::cost_all_colors).atLeast(0);
+    s.field("cost_all_tinted", &Upgrade_tuning::cost_all_tinted).atLeast(0);
+    s.field("cost_all_suspens", &Upgrade_tuning::cost_all_suspens).atLeast(0);
+    s.field("car_color_1", &Upgrade_tuning::car_color_1);
+    s.field("car_color_2", &Upgrade_tuning::car_color_2);
+    s.field("car_color_3", &Upgrade_tuning::car_color_3);
+    s.field("car_color_4", &Upgrade_tuning::car_color_4);
+    s.field("click_sound", &Upgrade_tuning::click_sound);
+    s.field("purchased_sound", &Upgrade_tuning::purchased_sound);
+    s.field("install_sound", &Upgrade_tuning::install_sound);
+    s.field("painting_sound", &Upgrade_tuning::painting_sound);
+    s.field("Panel_wheelpanels", &Upgrade_tuning::Panel_wheelpanels);
+    s.field("Panel_colorpanels", &Upgrade_tuning::Panel_colorpanels);
+    s.field("Panel_tintedpanels", &Upgrade_tuning::Panel_tintedpanels);
+    s.field("Panel_suspenspanels", &Upgrade_tuning::Panel_suspenspanels);
+    s.field("Panel_spoilerpanels", &Upgrade_tuning::Panel_spoilerpanels);
+    s.field("icon_wheel_select", &Upgrade_tuning::icon_wheel_select);
+    s.field("icon_color_select", &Upgrade_tuning::icon_color_select);
+    s.field("icon_tinted_select", &Upgrade_tuning::icon_tinted_select);
+    s.field("icon_suspens_select", &Upgrade_tuning::icon_suspens_select);
+    s.field("icon_spoiler_select", &Upgrade_tuning::icon_spoiler_select);
+    s.field("text_change_wheels", &Upgrade_tuning::text_change_wheels);
+    s.field("text_change_color", &Upgrade_tuning::text_change_color);
+    s.field("text_change_tinted", &Upgrade_tuning::text_change_tinted);
+    s.field("text_change_suspens", &Upgrade_tuning::text_change_suspens);
+    s.field("text_change_spoiler", &Upgrade_tuning::text_change_spoiler);
+    s.field("main_game_car", &Upgrade_tuning::main_game_car);
+    s.field("garage_car", &Upgrade_tuning::garage_car);
+    s.field("garage_car_body", &Upgrade_tuning::garage_car_body);
+    s.field("game_wheel_01_FL", &Upgrade_tuning::game_wheel_01_FL);
+    s.field("game_wheel_01_FR", &Upgrade_tuning::game_wheel_01_FR);
+    s.field("game_wheel_01_BL", &Upgrade_tuning::game_wheel_01_BL);
+    s.field("game_wheel_01_BR", &Upgrade_tuning::game_wheel_01_BR);
+    s.field("game_wheel_02_FL", &Upgrade_tuning::game_wheel_02_FL);
+    s.field("game_wheel_02_FR", &Upgrade_tuning::game_wheel_02_FR);
+    s.field("game_wheel_02_BL", &Upgrade_tuning::game_wheel_02_BL);
+    s.field("game_wheel_02_BR", &Upgrade_tuning::game_wheel_02_BR);
+    s.field("game_wheel_03_FL", &Upgrade_tuning::game_wheel_03_FL);
+    s.field("game_wheel_03_FR", &Upgrade_tuning::game_wheel_03_FR);
+    s.field("game_wheel_03_BL", &Upgrade_tuning::game_wheel_03_BL);
+    s.field("game_wheel_03_BR", &Upgrade_tuning::game_wheel_03_BR);
+    s.field("game_wheel_04_FL", &Upgrade_tuning::game_wheel_04_FL);
+    s.field("game_wheel_04_FR", &Upgrade_tuning::game_wheel_04_FR);
+    s.field("game_wheel_04_BL", &Upgrade_tuning::game_wheel_04_BL);
+    s.field("game_wheel_04_BR", &Upgrade_tuning::game_wheel_04_BR);
+    s.field("game_wheel_05_FL", &Upgrade_tuning::game_wheel_05_FL);
+    s.field("game_wheel_05_FR", &Upgrade_tuning::game_wheel_05_FR);
+    s.field("game_wheel_05_BL", &Upgrade_tuning::game_wheel_05_BL);
+    s.field("game_wheel_05_BR", &Upgrade_tuning::game_wheel_05_BR);
+    s.field("game_wheel_06_FL", &Upgrade_tuning::game_wheel_06_FL);
+    s.field("game_wheel_06_FR", &Upgrade_tuning::game_wheel_06_FR);
+    s.field("game_wheel_06_BL", &Upgrade_tuning::game_wheel_06_BL);
+    s.field("game_wheel_06_BR", &Upgrade_tuning::game_wheel_06_BR);
+    s.field("garage_group_wheels1", &Upgrade_tuning::garage_group_wheels1);
+    s.field("garage_group_wheels2", &Upgrade_tuning::garage_group_wheels2);
+    s.field("garage_group_wheels3", &Upgrade_tuning::garage_group_wheels3);
+    s.field("garage_group_wheels4", &Upgrade_tuning::garage_group_wheels4);
+    s.field("garage_group_wheels5", &Upgrade_tuning::garage_group_wheels5);
+    s.field("garage_group_wheels6", &Upgrade_tuning::garage_group_wheels6);
+    s.field("game_car_spoiler1", &Upgrade_tuning::game_car_spoiler1);
+    s.field("game_car_spoiler2", &Upgrade_tuning::game_car_spoiler2);
+    s.field("game_car_spoiler3", &Upgrade_tuning::game_car_spoiler3);
+    s.field("garage_car_spoiler1", &Upgrade_tuning::garage_car_spoiler1);
+    s.field("garage_car_spoiler2", &Upgrade_tuning::garage_car_spoiler2);
+    s.field("garage_car_spoiler3", &Upgrade_tuning::garage_car_spoiler3);
+    s.field("car_body", &Upgrade_tuning::car_body);
+    s.field("car_glass", &Upgrade_tuning::car_glass);
+    s.field("select_text_eng", &Upgrade_tuning::select_text_eng);
+    s.field("select_text_rus", &Upgrade_tuning::select_text_rus);
+    s.field("game_car_wheel_FR_collider", &Upgrade_tuning::game_car_wheel_FR_collider);
+    s.field("game_car_wheel_FL_collider", &Upgrade_tuning::game_car_wheel_FL_collider);
+    s.field("game_car_wheel_BR_collider", &Upgrade_tuning::game_car_wheel_BR_collider);
+    s.field("game_car_wheel_BL_collider", &Upgrade_tuning::game_car_wheel_BL_collider);
+    s.field("select_text_multilang", &Upgrade_tuning::select_text_multilang);
+    s.field("Button_select_wheel1", &Upgrade_tuning::Button_select_wheel1);
+    s.field("Button_select_wheel2", &Upgrade_tuning::Button_select_wheel2);
+    s.field("Button_select_wheel3", &Upgrade_tuning::Button_select_wheel3);
+    s.field("Button_select_wheel4", &Upgrade_tuning::Button_select_wheel4);
+    s.field("Button_select_wheel5", &Upgrade_tuning::Button_select_wheel5);
+    s.field("Button_select_wheel6", &Upgrade_tuning::Button_select_wheel6);
+    s.field("Image_ok_corner_wheel1", &Upgrade_tuning::Image_ok_corner_wheel1);
+    s.field("Image_ok_corner_wheel2", &Upgrade_tuning::Image_ok_corner_wheel2);
+    s.field("Image_ok_corner_wheel3", &Upgrade_tuning::Image_ok_corner_wheel3);
+    s.field("Image_ok_corner_wheel4", &Upgrade_tuning::Image_ok_corner_wheel4);
+    s.field("Image_ok_corner_wheel5", &Upgrade_tuning::Image_ok_corner_wheel5);
+    s.field("Image_ok_corner_wheel6", &Upgrade_tuning::Image_ok_corner_wheel6);
+    s.field("Image_block_corner_wheel3", &Upgrade_tuning::Image_block_corner_wheel3);
+    s.field("Image_block_corner_wheel4", &Upgrade_tuning::Image_block_corner_wheel4);
+    s.field("Image_block_corner_wheel5", &Upgrade_tuning::Image_block_corner_wheel5);
+    s.field("Image_block_corner_wheel6", &Upgrade_tuning::Image_block_corner_wheel6);
+    s.field("panel_cost_in_wheel2", &Upgrade_tuning::panel_cost_in_wheel2);
+    s.field("panel_cost_in_wheel3", &Upgrade_tuning::panel_cost_in_wheel3);
+    s.field("panel_cost_in_wheel4", &Upgrade_tuning::panel_cost_in_wheel4);
+    s.field("panel_cost_in_wheel5", &Upgrade_tuning::panel_cost_in_wheel5);
+    s.field("panel_cost_in_wheel6", &Upgrade_tuning::panel_cost_in_wheel6);
+    s.field("text_cost_moneys_wheel2", &Upgrade_tuning::text_cost_moneys_wheel2);
+    s.field("text_cost_moneys_wheel3", &Upgrade_tuning::text_cost_moneys_wheel3);
+    s.field("text_cost_moneys_wheel4", &Upgrade_tuning::text_cost_moneys_wheel4);
+    s.field("text_cost_moneys_wheel5", &Upgrade_tuning::text_cost_moneys_wheel5);
+    s.field("text_cost_moneys_wheel6", &Upgrade_tuning::text_cost_moneys_wheel6);
+    s.field("text_wheel1_select", &Upgrade_tuning::text_wheel1_select);
+    s.field("text_wheel2_select", &Upgrade_tuning::text_wheel2_select);
+    s.field("text_wheel3_select", &Upgrade_tuning::text_wheel3_select);
+    s.field("text_wheel4_select", &Upgrade_tuning::text_wheel4_select);
+    s.field("text_wheel5_select", &Upgrade_tuning::text_wheel5_select);
+    s.field("text_wheel6_select", &Upgrade_tuning::text_wheel6_select);
+    s.field("Button_select_color1", &Upgrade_tuning::Button_select_color1);
+    s.field("Button_select_color2", &Upgrade_tuning::Button_select_color2);
+    s.field("Button_select_color3", &Upgrade_tuning::Button_select_color3);
+    s.field("Button_select_color4", &Upgrade_tuning::Button_select_color4);
+    s.field("Button_select_colorrandom", &Upgrade_tuning::Button_select_colorrandom);
+    s.field("Image_ok_corner_color1", &Upgrade_tuning::Image_ok_corner_color1);
+    s.field("Image_ok_corner_color2", &Upgrade_tuning::Image_ok_corner_color2);
+    s.field("Image_ok_corner_color3", &Upgrade_tuning::Image_ok_corner_color3);
+    s.field("Image_ok_corner_color4", &Upgrade_tuning::Image_ok_corner_color4);
+    s.field("text_cost_moneys_color1", &Upgrade_tuning::text_cost_moneys_color1);
+    s.field("text_cost_moneys_color2", &Upgrade_tuning::text_cost_moneys_color2);
+    s.field("text_cost_moneys_color3", &Upgrade_tuning::text_cost_moneys_color3);
+    s.field("text_cost_moneys_color4", &Upgrade_tuning::text_cost_moneys_color4);
+    s.field("text_cost_moneys_colorrandom", &Upgrade_tuning::text_cost_moneys_colorrandom);
+    s.field("Button_select_tinted0", &Upgrade_tuning::Button_select_tinted0);
+    s.field("Button_select_tinted50", &Upgrade_tuning::Button_select_tinted50);
+    s.field("Button_select_tinted90", &Upgrade_tuning::Button_select_tinted90);
+    s.field("Image_ok_corner_tinted0", &Upgrade_tuning::Image_ok_corner_tinted0);
+    s.field("Image_ok_corner_tinted50", &Upgrade_tuning::Image_ok_corner_tinted50);
+    s.field("Image_ok_corner_tinted90", &Upgrade_tuning::Image_ok_corner_tinted90);
+    s.field("text_cost_moneys_tinted0", &Upgrade_tuning::text_cost_moneys_tinted0);
+    s.field("text_cost_moneys_tinted50", &Upgrade_tuning::text_cost_moneys_tinted50);
+    s.field("text_cost_moneys_tinted90", &Upgrade_tuning::text_cost_moneys_tinted90);
+    s.field("Button_select_suspens_neutral", &Upgrade_tuning::Button_select_suspens_neutral);
+    s.field("Button_select_suspens_down", &Upgrade_tuning::Button_select_suspens_down);
+    s.field("Button_select_suspens_up", &Upgrade_tuning::Button_select_suspens_up);
+    s.field("Image_ok_corner_suspens_neutral", &Upgrade_tuning::Image_ok_corner_suspens_neutral);
+    s.field("Image_ok_corner_suspens_down", &Upgrade_tuning::Image_ok_corner_suspens_down);
+    s.field("Image_ok_corner_suspens_up", &Upgrade_tuning::Image_ok_corner_suspens_up);
+    s.field("text_cost_moneys_suspens_neutral", &Upgrade_tuning::text_cost_moneys_suspens_neutral);
+    s.field("text_cost_moneys_suspens_down", &Upgrade_tuning::text_cost_moneys_suspens_down);
+    s.field("text_cost_moneys_suspens_up", &Upgrade_tuning::text_cost_moneys_suspens_up);
+    s.field("Button_select_nospoiler", &Upgrade_tuning::Button_select_nospoiler);
+    s.field("Button_select_spoiler1", &Upgrade_tuning::Button_select_spoiler1);
+    s.field("Button_select_spoiler2", &Upgrade_tuning::Button_select_spoiler2);
+    s.field("Button_select_spoiler3", &Upgrade_tuning::Button_select_spoiler3);
+    s.field("Image_ok_corner_nospoiler", &Upgrade_tuning::Image_ok_corner_nospoiler);
+    s.field("Image_ok_corner_spoiler1", &Upgrade_tuning::Image_ok_corner_spoiler1);
+    s.field("Image_ok_corner_spoiler2", &Upgrade_tuning::Image_ok_corner_spoiler2);
+    s.field("Image_ok_corner_spoiler3", &Upgrade_tuning::Image_ok_corner_spoiler3);
+    s.field("Image_block_corner_spoiler2", &Upgrade_tuning::Image_block_corner_spoiler2);
+    s.field("Image_block_corner_spoiler3", &Upgrade_tuning::Image_block_corner_spoiler3);
+    s.field("panel_cost_in_spoiler1", &Upgrade_tuning::panel_cost_in_spoiler1);
+    s.field("panel_cost_in_spoiler2", &Upgrade_tuning::panel_cost_in_spoiler2);
+    s.field("panel_cost_in_spoiler3", &Upgrade_tuning::panel_cost_in_spoiler3);
+    s.field("text_cost_moneys_spoiler1", &Upgrade_tuning::text_cost_moneys_spoiler1);
+    s.field("text_cost_moneys_spoiler2", &Upgrade_tuning::text_cost_moneys_spoiler2);
+    s.field("text_cost_moneys_spoiler3", &Upgrade_tuning::text_cost_moneys_spoiler3);
+    s.field("text_nospoiler_select", &Upgrade_tuning::text_nospoiler_select);
+    s.field("text_spoiler1_select", &Upgrade_tuning::text_spoiler1_select);
+    s.field("text_spoiler2_select", &Upgrade_tuning::text_spoiler2_select);
+    s.field("text_spoiler3_select", &Upgrade_tuning::text_spoiler3_select);
+    s.op("button_select_menu_changewheels", &Upgrade_tuning::button_select_menu_changewheels);
+    s.op("button_select_menu_changecolors", &Upgrade_tuning::button_select_menu_changecolors);
+    s.op("button_select_menu_changetinted", &Upgrade_tuning::button_select_menu_changetinted);
+    s.op("button_select_menu_changesuspens", &Upgrade_tuning::button_select_menu_changesuspens);
+    s.op("button_select_menu_changespoiler", &Upgrade_tuning::button_select_menu_changespoiler);
+    s.op("button_select_wheel_01", &Upgrade_tuning::button_select_wheel_01);
+    s.op("button_select_wheel_02", &Upgrade_tuning::button_select_wheel_02);
+    s.op("button_select_wheel_03", &Upgrade_tuning::button_select_wheel_03);
+    s.op("button_select_wheel_04", &Upgrade_tuning::button_select_wheel_04);
+    s.op("button_select_wheel_05", &Upgrade_tuning::button_select_wheel_05);
+    s.op("button_select_wheel_06", &Upgrade_tuning::button_select_wheel_06);
+    s.op("button_select_color", &Upgrade_tuning::button_select_color);
+    s.op("button_select_tinted", &Upgrade_tuning::button_select_tinted);
+    s.op("button_select_suspension", &Upgrade_tuning::button_select_suspension);
+    s.op("button_select_no_spoiler", &Upgrade_tuning::button_select_no_spoiler);
+    s.op("button_select_spoiler_1", &Upgrade_tuning::button_select_spoiler_1);
+    s.op("button_select_spoiler_2", &Upgrade_tuning::button_select_spoiler_2);
+    s.op("button_select_spoiler_3", &Upgrade_tuning::button_select_spoiler_3);
+    s.op("InsertAllParametrs", &Upgrade_tuning::InsertAllParametrs);
+    s.op("AssignColor", &Upgrade_tuning::AssignColor);
+    s.op("AssignTinted", &Upgrade_tuning::AssignTinted);
+    s.op("AssignSuspension", &Upgrade_tuning::AssignSuspension);
+    s.op("AssignSpoiler", &Upgrade_tuning::AssignSpoiler);
+    s.op("SearchWheelsCollidersOnScene", &Upgrade_tuning::SearchWheelsCollidersOnScene);
+    s.op("DapCar", &Upgrade_tuning::DapCar);
 }
-
-#undef TV_FIELD
-#undef TV_OP
 
 TV_REGISTER_COMPONENT(Upgrade_tuning)
 

@@ -1,5 +1,7 @@
 #include "guidance/rotator_reclam.h"
 
+#include "platform/scene/component_schema.h"
+
 namespace tv {
 
 void rotator_reclam::resetShared() {

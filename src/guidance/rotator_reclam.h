@@ -2,7 +2,7 @@
 // The interstitial scheduler. Garage, tuning and house actions raise an ad moment; the
 // scheduler consumes it in its next frame.
 #include "platform/scene/component.h"
-#include "platform/scene/component_registry.h"
+#include "platform/scene/component_decl.h"
 
 namespace tv {
 

@@ -1,5 +1,7 @@
 #include "guidance/uigame_promt.h"
 
+#include "platform/scene/component_schema.h"
+
 namespace tv {
 
 void UIGame_promt::resetShared() {

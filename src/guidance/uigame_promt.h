@@ -1,7 +1,7 @@
 #pragma once
 // The prompt display. Other components raise a prompt by setting its number and both flags.
 #include "platform/scene/component.h"
-#include "platform/scene/component_registry.h"
+#include "platform/scene/component_decl.h"
 
 namespace tv {
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "app/engine_fixture.h"
 #include "app/probes.h"
 #include "app/script_runner.h"

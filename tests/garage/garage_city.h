@@ -6,7 +6,6 @@
 #include <string>
 
 #include "garage/garage_controller.h"
-#include "garage/garage_environment.h"
 #include "garage/garage_fixture.h"
 #include "garage/upgrade_tuning.h"
 #include "platform/render/material.h"
@@ -23,7 +22,9 @@ struct GarageCity : ::testing::Test {
     tv::Input input;
     RecordingStore store;
     tv::MaterialLibrary materials;
-    tv::GarageEnvironment environment{"en_GB", "https://example.org/privacy"};
+    /// The device's language and the build's privacy-policy address, as the application gives them.
+    tv::SystemInfo device;
+    tv::Settings settings{nlohmann::json{{"services", {{"privacyPolicyUrl", "https://example.org/privacy"}}}}};
     std::unique_ptr<tv::Engine> engine;
     tv::Scene* scene = nullptr;
     tv::Garage_controller* gc = nullptr;
@@ -42,7 +43,8 @@ struct GarageCity : ::testing::Test {
         tv::ComponentRegistry::instance().resetAllShared();
         engine = std::make_unique<tv::Engine>(tv::EngineDef{}, log, random, store, input);
         engine->provide(&materials);
-        engine->provide(&environment);
+        engine->provide(&device);
+        engine->provide(&settings);
         scene = &engine->loadEmptyScene("city");
         const tv::SceneLoadResult r = tv::loadSceneFile(*scene, std::string(TORVIK_ASSETS) + "/scenes/city.json");
         ASSERT_TRUE(r.ok) << r.describe();

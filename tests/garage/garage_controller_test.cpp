@@ -63,7 +63,7 @@ TEST_F(Garage, NewGameStartsWithTheDefaults) {
 }
 
 TEST_F(Garage, StoredLanguageWinsOverTheSystem) {
-    environment.systemLanguage = "ru_RU";
+    device.language = "ru";
     build();
     EXPECT_EQ(gc->language_nomber, 1);
     EXPECT_EQ(store.GetFloat("language"), 1);
@@ -308,7 +308,7 @@ TEST_F(Garage, PrivacyPolicyOpensTheConfiguredAddress) {
     EXPECT_EQ(clicks(), before + 1);
     EXPECT_EQ(opener.opened, (std::vector<std::string>{"https://example.org/privacy"}));
 
-    environment.privacyPolicyUrl = "--help";
+    settings.merge({{"services", {{"privacyPolicyUrl", "--help"}}}});
     restart();
     gc->button_privacy_policy();
     EXPECT_TRUE(opener.opened.size() == 1) << "an address that is not a web address is refused";

@@ -5,6 +5,7 @@
 #include "platform/physics/wheel_collider.h"
 #include "platform/render/render_settings.h"
 #include "platform/scene/component_registry.h"
+#include "platform/scene/field_codec.h"
 #include "platform/ui/image.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
@@ -50,7 +51,7 @@ void wireWidgets(Scene& scene, Component& c, GameObject& root) {
         if (f.type.componentType == typeid(WheelCollider)) continue;  // found under the car at run time
         GameObject* w = scene.createObject(f.name, &root);
         if (kind == FieldKind::ComponentRef) addWidgetComponent(*w, f.type.componentType);
-        f.codec.assign(c, nlohmann::json(w->path()), resolver);
+        assignField(f, c, nlohmann::json(w->path()), resolver);
     }
 }
 
@@ -68,7 +69,8 @@ void GarageFixture::TearDown() {
 void GarageFixture::build() {
     engine = std::make_unique<Engine>(EngineDef{}, log, random, store, input);
     engine->provide(&materials);
-    engine->provide(&environment);
+    engine->provide(&device);
+    engine->provide(&settings);
     engine->provide<UrlOpener>(&opener);
     scene = &engine->loadEmptyScene("city");
     scene->beginBatch();

@@ -9,11 +9,12 @@
 #include <vector>
 
 #include "garage/garage_controller.h"
-#include "garage/garage_environment.h"
 #include "garage/upgrade_tuning.h"
 #include "platform/audio/audio_source.h"
 #include "platform/base/log.h"
 #include "platform/base/random.h"
+#include "platform/device/settings.h"
+#include "platform/device/system_info.h"
 #include "platform/device/url_opener.h"
 #include "platform/input/input.h"
 #include "platform/loop/engine.h"
@@ -60,7 +61,9 @@ struct GarageFixture : ::testing::Test {
     tv::Input input;
     RecordingStore store;
     tv::MaterialLibrary materials;
-    tv::GarageEnvironment environment{"en_US.UTF-8", "https://example.org/privacy"};
+    /// The device's language and the build's privacy-policy address, as the application gives them.
+    tv::SystemInfo device;
+    tv::Settings settings{nlohmann::json{{"services", {{"privacyPolicyUrl", "https://example.org/privacy"}}}}};
     tv::RecordingUrlOpener opener;
     std::unique_ptr<tv::Engine> engine;
     tv::Scene* scene = nullptr;

@@ -79,7 +79,6 @@ TEST(WindowMode, NoDisplayExitsWithCodeTwoAndNamesTheWayOut) {
     WindowRun run;
     run.engine.loadEmptyScene();
     WindowOptions o;
-    o.scene = -1;
     o.seconds = 0.5;  // should a display be found after all, do not run for ever
     testing::internal::CaptureStderr();
     const int code = runWindowed(run.engine, o);
@@ -97,7 +96,6 @@ TEST(WindowMode, RendersTheTestCityWithItsInterfaceText) {
     tvtest::TempDir dir;
     for (const bool withText : {true, false}) {
         WindowOptions o;
-        o.scene = -1;
         o.seconds = 2;
         o.screenshotAt = 1.8;
         o.screenshotFile = dir / (withText ? "with.png" : "without.png");

@@ -7,6 +7,8 @@
 #include <cctype>
 #include <random>
 
+#include <nlohmann/json.hpp>
+
 #include "loader_fixture.h"
 #include "support/test_support.h"
 

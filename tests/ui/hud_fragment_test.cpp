@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/scene/component_registry.h"
+#include "platform/scene/field_codec.h"
 
 using nlohmann::json;
 using namespace tv;
@@ -41,11 +42,11 @@ struct Walk {
         const json fields = c.value("fields", json::object());
         for (auto it = fields.begin(); it != fields.end(); ++it) {
             const FieldInfo* f = cls->field(it.key());
-            if (!f || !f->codec.check) {
+            if (!f || !f->settable()) {
                 faults.push_back(path + "#" + type + ": no settable field " + it.key());
                 continue;
             }
-            const std::string why = f->codec.check(it.value());
+            const std::string why = checkField(*f, it.value());
             if (!why.empty()) faults.push_back(path + "#" + type + "." + it.key() + ": " + why);
             if (f->type.kind == FieldKind::Binding)
                 for (const json& call : it.value()) bindings.emplace_back(path, call);

@@ -2,7 +2,7 @@
 // screen together overlap, so a thumb on one never lands on another, and all lie in the window.
 #include <gtest/gtest.h>
 
-#include "garage/garage_environment.h"
+#include "platform/device/system_info.h"
 #include "platform/render/material.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/scene_loader.h"
@@ -32,7 +32,7 @@ void showUpTo(GameObject* o, const GameObject* top) {
 struct ShippedHud : ::testing::Test {
     tvtest::EngineServices services;
     MaterialLibrary materials;
-    GarageEnvironment environment{"en_GB", "https://example.org/privacy"};
+    SystemInfo device;  // English
     std::unique_ptr<Engine> engine = services.makeEngine();
     Scene* scene = nullptr;
     GameObject* hud = nullptr;
@@ -41,7 +41,7 @@ struct ShippedHud : ::testing::Test {
         // With nitro open, so its button is one of the driving controls.
         services.store->SetInt("nitro_unlocked", 1);
         engine->provide(&materials);
-        engine->provide(&environment);
+        engine->provide(&device);
         scene = &engine->loadEmptyScene("city");
         const SceneLoadResult r = loadSceneFile(*scene, std::string(TORVIK_ASSETS) + "/scenes/city.json");
         ASSERT_TRUE(r.ok) << r.describe();

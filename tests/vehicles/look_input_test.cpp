@@ -7,6 +7,7 @@
 
 #include "platform/input/input.h"
 #include "platform/input/sdl_input_backend.h"
+#include "support/virtual_pad.h"
 
 using namespace tv;
 
@@ -68,44 +69,27 @@ TEST(LookInput, RightButtonMotionIsALookAndTheLeftButtonStaysATouch) {
 }
 
 TEST(LookInput, TheRightStickSetsTheLookAxes) {
-    if (SDL_Init(SDL_INIT_GAMECONTROLLER) != 0) GTEST_SKIP() << SDL_GetError();
-    SDL_VirtualJoystickDesc desc{};
-    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-    desc.name = "look test pad";
-    const int index = SDL_JoystickAttachVirtualEx(&desc);
-    if (index < 0) {
-        SDL_Quit();
-        GTEST_SKIP() << "no virtual controller: " << SDL_GetError();
-    }
-    {
-        SdlInputBackend backend;  // opens the controllers already there
-        SDL_Joystick* pad = SDL_JoystickOpen(index);
-        ASSERT_TRUE(pad) << SDL_GetError();
-        Input input;
-        const auto frame = [&] {
-            SDL_JoystickUpdate();
-            input.beginFrame();
-            backend.apply(input);
-        };
-        SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_RIGHTX, 32767);
-        SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_RIGHTY, -32768);  // pushed away: look up
-        frame();
-        EXPECT_FLOAT_EQ(input.getAxis("LookHorizontal"), 1);
-        EXPECT_FLOAT_EQ(input.getAxis("LookVertical"), 1);
-        SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_RIGHTX, 0);
-        SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_RIGHTY, 0);
-        frame();
-        EXPECT_FLOAT_EQ(input.getAxis("LookHorizontal"), 0);
-        // At rest the stick writes nothing: a script's look holds.
-        input.setAxis("LookHorizontal", -0.5f);
-        frame();
-        frame();
-        EXPECT_FLOAT_EQ(input.getAxis("LookHorizontal"), -0.5f);
-        SDL_JoystickClose(pad);
-    }
-    SDL_JoystickDetachVirtual(index);
-    SDL_Quit();
+    tvtest::VirtualPad pad("look test pad");
+    if (!pad.ok()) GTEST_SKIP() << pad.error();
+    SdlInputBackend backend;  // opens the controllers already there
+    Input input;
+    const auto frame = [&] {
+        SDL_JoystickUpdate();
+        input.beginFrame();
+        backend.apply(input);
+    };
+    pad.axis(SDL_CONTROLLER_AXIS_RIGHTX, 1);
+    pad.axis(SDL_CONTROLLER_AXIS_RIGHTY, -1);  // pushed away: look up
+    frame();
+    EXPECT_FLOAT_EQ(input.getAxis("LookHorizontal"), 1);
+    EXPECT_FLOAT_EQ(input.getAxis("LookVertical"), 1);
+    pad.axis(SDL_CONTROLLER_AXIS_RIGHTX, 0);
+    pad.axis(SDL_CONTROLLER_AXIS_RIGHTY, 0);
+    frame();
+    EXPECT_FLOAT_EQ(input.getAxis("LookHorizontal"), 0);
+    // The stick at rest leaves a script's look alone.
+    input.setAxis("LookHorizontal", -0.5f);
+    frame();
+    frame();
+    EXPECT_FLOAT_EQ(input.getAxis("LookHorizontal"), -0.5f);
 }

@@ -1,5 +1,7 @@
 #include "platform/anim/animator.h"
 
+#include "platform/scene/component_schema.h"
+
 namespace tv {
 
 bool Animator::getBool(std::string_view name) const {

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/scene/component_registry.h"
+#include "platform/scene/component_decl.h"
 
 namespace tv {
 

@@ -1,5 +1,7 @@
 #include "platform/audio/audio_listener.h"
 
+#include "platform/scene/component_schema.h"
+
 namespace tv {
 
 void AudioListener::describe(ComponentSchema<AudioListener>& s) {

@@ -1,6 +1,6 @@
 #pragma once
 // Where the game hears from. Without one in the scene, the active camera is the listener.
-#include "platform/scene/component_registry.h"
+#include "platform/scene/component_decl.h"
 
 namespace tv {
 

@@ -1,5 +1,6 @@
 #include "platform/audio/audio_source.h"
 
+#include "platform/scene/component_schema.h"
 #include "platform/scene/scene.h"
 
 namespace tv {
@@ -23,18 +24,22 @@ bool AudioSource::isPlaying() const {
 
 void AudioSource::describe(ComponentSchema<AudioSource>& s) {
     s.field("clip", &AudioSource::clip)
-        .field("volume", &AudioSource::volume)
+        .field("volume", &AudioSource::volume).range(0, 1)
         .field("loop", &AudioSource::loop)
         .field("playOnAwake", &AudioSource::playOnAwake)
-        .field("spatialBlend", &AudioSource::spatialBlend)
-        .field("minDistance", &AudioSource::minDistance)
-        .field("maxDistance", &AudioSource::maxDistance)
-        .field("clipLength", &AudioSource::clipLength)
-        .field("playCount", &AudioSource::playCount)
-        .field("rolloff", &AudioSource::rolloff)
-        .field("pitch", &AudioSource::pitch)
+        .field("spatialBlend", &AudioSource::spatialBlend).range(0, 1)
+        .field("minDistance", &AudioSource::minDistance).above(0)
+        .field("maxDistance", &AudioSource::maxDistance).above(0)
+        .field("clipLength", &AudioSource::clipLength).atLeast(0)
+        .field("playCount", &AudioSource::playCount).atLeast(0)
+        .field("rolloff", &AudioSource::rolloff).range(0, 1)
+        .field("pitch", &AudioSource::pitch).range(0.1, 3)
         .op("Play", &AudioSource::play)
-        .op("Stop", &AudioSource::stop);
+        .op("Stop", &AudioSource::stop)
+        .require([](const ComponentFacts& a) -> std::string {
+            if (a.number("maxDistance") >= a.number("minDistance")) return "";
+            return "maxDistance must be at least minDistance: the sound fades between the two";
+        });
 }
 
 TV_REGISTER_COMPONENT(AudioSource)

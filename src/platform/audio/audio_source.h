@@ -2,7 +2,7 @@
 // A sound emitter. Without an audio device (headless, CI) it keeps the same state, silently.
 #include <string>
 
-#include "platform/scene/component_registry.h"
+#include "platform/scene/component_decl.h"
 
 namespace tv {
 

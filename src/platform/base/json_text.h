@@ -10,7 +10,7 @@
 namespace tv {
 
 struct JsonTextOptions {
-    int maxDepth = 200;          ///< Deepest nesting of arrays and objects. [>= 1]
+    int maxDepth = 200;          ///< Deepest nesting of arrays and objects. [Limit: >= 1]
     bool allowComments = false;  ///< `//` and `/* */`, for files edited by hand.
 };
 

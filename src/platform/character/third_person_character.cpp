@@ -8,6 +8,7 @@
 #include "platform/physics/capsule_collider.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/scene/component_schema.h"
 #include "platform/scene/scene.h"
 
 namespace tv {
@@ -129,13 +130,22 @@ void ThirdPersonCharacter::setAnimation(float speedFraction) const {
     animator_->setBool("Crouch", crouch_);
 }
 
+namespace {
+std::string needsBodyAndCapsule(const ComponentFacts& c) {
+    if (c.onObject<Rigidbody>() == 0 || c.onObject<CapsuleCollider>() == 0)
+        return "walks with a Rigidbody and a CapsuleCollider on the same object: add both to '" + c.objectName() + "'";
+    return "";
+}
+}  // namespace
+
 void ThirdPersonCharacter::describe(ComponentSchema<ThirdPersonCharacter>& s) {
-    s.field("walkSpeed", &ThirdPersonCharacter::walkSpeed)
-        .field("crouchSpeedFactor", &ThirdPersonCharacter::crouchSpeedFactor)
-        .field("jumpSpeed", &ThirdPersonCharacter::jumpSpeed)
-        .field("turnSpeed", &ThirdPersonCharacter::turnSpeed)
-        .field("stepHeight", &ThirdPersonCharacter::stepHeight)
-        .field("groundCheckDistance", &ThirdPersonCharacter::groundCheckDistance);
+    s.require(needsBodyAndCapsule)
+        .field("walkSpeed", &ThirdPersonCharacter::walkSpeed).atLeast(0)
+        .field("crouchSpeedFactor", &ThirdPersonCharacter::crouchSpeedFactor).range(0, 1)
+        .field("jumpSpeed", &ThirdPersonCharacter::jumpSpeed).atLeast(0)
+        .field("turnSpeed", &ThirdPersonCharacter::turnSpeed).above(0)
+        .field("stepHeight", &ThirdPersonCharacter::stepHeight).atLeast(0)
+        .field("groundCheckDistance", &ThirdPersonCharacter::groundCheckDistance).atLeast(0);
 }
 
 TV_REGISTER_COMPONENT(ThirdPersonCharacter)

@@ -3,7 +3,7 @@
 // where it walks, held on the ground, lifted onto kerbs. Needs a Rigidbody and a CapsuleCollider
 // on the same object, whose origin is at the feet. The player and the pedestrians use it.
 #include "platform/physics/physics_types.h"
-#include "platform/scene/component_registry.h"
+#include "platform/scene/component_decl.h"
 
 namespace tv {
 
@@ -17,8 +17,8 @@ public:
     float walkSpeed = 3.0f;         ///< m/s at full stick. [Limit: >= 0]
     float crouchSpeedFactor = 0.5f; ///< Speed factor while crouching. [Limit: 0..1]
     float jumpSpeed = 5.0f;         ///< Upward speed at take-off. [m/s, >= 0]
-    float turnSpeed = 540;          ///< Degrees per second towards the walking direction. [> 0]
-    float stepHeight = 0.3f;        ///< Highest kerb walked onto. [m, >= 0]
+    float turnSpeed = 540;          ///< Degrees per second towards the walking direction. [Limit: > 0]
+    float stepHeight = 0.3f;        ///< Highest kerb walked onto. [Limit: >= 0 m]
     float groundCheckDistance = 0.15f; ///< Ground closer than this below the feet holds the character. [m]
 
     /// Movement for the coming steps; longer than 1 is cut to 1. A jump is taken once, on the ground.

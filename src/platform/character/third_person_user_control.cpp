@@ -2,6 +2,7 @@
 
 #include "platform/character/third_person_character.h"
 #include "platform/input/input.h"
+#include "platform/scene/component_schema.h"
 #include "platform/scene/scene.h"
 
 namespace tv {

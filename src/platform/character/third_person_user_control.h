@@ -2,7 +2,7 @@
 // Turns the player's stick or keys into the character's movement, relative to the camera's view.
 #include <string>
 
-#include "platform/scene/component_registry.h"
+#include "platform/scene/component_decl.h"
 
 namespace tv {
 

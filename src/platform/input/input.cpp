@@ -1,19 +1,28 @@
 #include "platform/input/input.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace tv {
 
 float Input::getAxis(std::string_view name) const {
     auto it = axes_.find(std::string(name));
-    return it == axes_.end() ? 0.0f : it->second;
+    if (it == axes_.end()) return 0.0f;
+    float best = 0;
+    for (float v : it->second) {
+        if (std::fabs(v) > std::fabs(best)) best = v;
+    }
+    return best;
 }
 
-void Input::setAxis(std::string_view name, float value) { axes_[std::string(name)] = std::clamp(value, -1.0f, 1.0f); }
+void Input::setAxis(std::string_view name, float value, InputSource source) {
+    if (!std::isfinite(value)) value = 0;
+    axes_[std::string(name)][static_cast<size_t>(source)] = std::clamp(value, -1.0f, 1.0f);
+}
 
 bool Input::getKey(std::string_view name) const {
     auto it = keys_.find(std::string(name));
-    return it != keys_.end() && it->second.held;
+    return it != keys_.end() && it->second.holders != 0;
 }
 
 bool Input::getKeyDown(std::string_view name) const {
@@ -26,11 +35,15 @@ bool Input::getKeyUp(std::string_view name) const {
     return it != keys_.end() && it->second.up;
 }
 
-void Input::setKey(std::string_view name, bool down) {
+void Input::setKey(std::string_view name, bool down, InputSource source) {
     KeyState& k = keys_[std::string(name)];
-    if (down && !k.held) k.down = true;
-    if (!down && k.held) k.up = true;
-    k.held = down;
+    const bool was = k.holders != 0;
+    const auto bit = static_cast<uint8_t>(1u << static_cast<unsigned>(source));
+    if (down) k.holders |= bit;
+    else k.holders &= static_cast<uint8_t>(~bit);
+    const bool now = k.holders != 0;
+    if (now && !was) k.down = true;
+    if (!now && was) k.up = true;
 }
 
 void Input::beginFrame() {
@@ -57,6 +70,7 @@ void Input::clear() {
     text_.clear();
     lookDelta_ = Vec2(0);
     lookHeld_ = false;
+    typing_ = false;
 }
 
 }  // namespace tv

@@ -1,6 +1,11 @@
 #pragma once
 // Input state the game reads: named axes, named keys with this frame's presses and releases,
 // and touches (the mouse acts as the first touch). Backends (SDL, scripts) write into it.
+//
+// Each writer holds keys and sets axes in its own slot, so one never undoes another: a key is
+// held while any writer holds it, and an axis reads the value of the largest size among the
+// writers. A script's held key survives the keyboard's letting go of the same key.
+#include <array>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -18,20 +23,30 @@ struct Touch {
     Phase phase = Phase::Began;
 };
 
+/// Who writes a key or an axis.
+enum class InputSource : uint8_t {
+    script,  ///< Scripts, tests and the game itself.
+    device,  ///< The keyboard and game controllers.
+    screen,  ///< On-screen controls (the joystick).
+};
+
 class Input {
 public:
     /// Value of a named axis ("Horizontal", "Vertical", "HorizontalJoystick", ...), -1..1.
     float getAxis(std::string_view name) const;
-    void setAxis(std::string_view name, float value);
-    /// Key names are the game's: "F", "Jump", "Shift", "Escape", ...
+    void setAxis(std::string_view name, float value, InputSource source = InputSource::script);
+    /// Key names are the game's: "F", "Jump", "Shift", "Escape", "Throttle", ...
     bool getKey(std::string_view name) const;
     bool getKeyDown(std::string_view name) const;
     bool getKeyUp(std::string_view name) const;
-    void setKey(std::string_view name, bool down);
+    void setKey(std::string_view name, bool down, InputSource source = InputSource::script);
 
     /// Text typed this frame (UTF-8), for input fields.
     const std::string& textInput() const { return text_; }
     void addTextInput(std::string_view utf8) { text_.append(utf8); }
+    /// A text field takes the keyboard: keys type, they do not press the game's controls.
+    bool typing() const { return typing_; }
+    void setTyping(bool on) { typing_ = on; }
 
     const std::vector<Touch>& touches() const { return touches_; }
     std::vector<Touch>& touches() { return touches_; }
@@ -49,17 +64,19 @@ public:
     void clear();
 
 private:
+    static constexpr size_t kSources = 3;
     struct KeyState {
-        bool held = false;
+        uint8_t holders = 0;  // one bit per source
         bool down = false;
         bool up = false;
     };
-    std::unordered_map<std::string, float> axes_;
+    std::unordered_map<std::string, std::array<float, kSources>> axes_;
     std::unordered_map<std::string, KeyState> keys_;
     std::vector<Touch> touches_;
     std::string text_;
     Vec2 lookDelta_{0};
     bool lookHeld_ = false;
+    bool typing_ = false;
 };
 
 }  // namespace tv

@@ -8,15 +8,25 @@
 namespace tv {
 
 namespace {
-// Keys input fields need whatever the bindings say.
-const char* const kEditKeys[] = {"Backspace", "Delete", "Left", "Right", "Home", "End", "Return"};
+// Keys input fields need whatever the bindings say, under these game key names.
+struct EditKey {
+    SDL_Keycode code;
+    const char* name;
+};
+const EditKey kEditKeys[] = {{SDLK_BACKSPACE, "Backspace"}, {SDLK_DELETE, "Delete"}, {SDLK_LEFT, "Left"},
+                             {SDLK_RIGHT, "Right"},         {SDLK_HOME, "Home"},     {SDLK_END, "End"},
+                             {SDLK_RETURN, "Return"}};
 
-bool isEditKey(const std::string& n) {
-    return std::any_of(std::begin(kEditKeys), std::end(kEditKeys), [&](const char* k) { return n == k; });
+bool isEditKey(SDL_Keycode k) {
+    return std::any_of(std::begin(kEditKeys), std::end(kEditKeys), [&](const EditKey& e) { return e.code == k; });
 }
+
+// A stick pushed or a trigger pulled this far counts as a held button.
+constexpr float kPadPress = 0.5f;
 }  // namespace
 
 SdlInputBackend::SdlInputBackend(InputBindings bindings) : bindings_(std::move(bindings)) {
+    compile();
     for (int i = 0; i < SDL_NumJoysticks(); ++i) openController(i);
 }
 
@@ -24,16 +34,71 @@ SdlInputBackend::~SdlInputBackend() {
     for (auto& [id, c] : controllers_) SDL_GameControllerClose(c);
 }
 
+void SdlInputBackend::setBindings(InputBindings b) {
+    bindings_ = std::move(b);
+    compile();
+}
+
+std::vector<SDL_Keycode> SdlInputBackend::keycodes(const std::vector<std::string>& names, const std::string& where) {
+    std::vector<SDL_Keycode> out;
+    for (const std::string& n : names) {
+        const SDL_Keycode k = SDL_GetKeyFromName(n.c_str());
+        if (k == SDLK_UNKNOWN) problems_.push_back(where + ": unknown key '" + n + "'");
+        else out.push_back(k);
+    }
+    return out;
+}
+
+void SdlInputBackend::compile() {
+    keys_.clear();
+    axes_.clear();
+    problems_.clear();
+    for (const auto& [name, list] : bindings_.keys) keys_[name].keys = keycodes(list, "bindings.keys." + name);
+    for (const auto& [name, list] : bindings_.buttons) {
+        KeyBinding& k = keys_[name];
+        for (const std::string& n : list) {
+            PadInput p;
+            p.button = SDL_GameControllerGetButtonFromString(n.c_str());
+            if (p.button == SDL_CONTROLLER_BUTTON_INVALID) {
+                // An axis: a trigger by its name, a stick's side with a sign after it.
+                std::string axis = n;
+                if (!axis.empty() && (axis.back() == '-' || axis.back() == '+')) {
+                    p.side = axis.back() == '-' ? -1 : 1;
+                    axis.pop_back();
+                }
+                p.axis = SDL_GameControllerGetAxisFromString(axis.c_str());
+                const bool trigger = p.axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT || p.axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT;
+                if (p.axis == SDL_CONTROLLER_AXIS_INVALID || (p.side == 0 && !trigger)) {
+                    problems_.push_back("bindings.buttons." + name + ": unknown controller button '" + n + "'");
+                    continue;
+                }
+            }
+            k.pad.push_back(p);
+        }
+    }
+    for (const auto& [name, a] : bindings_.axes) {
+        AxisKeys& out = axes_[name];
+        out.negative = keycodes(a.negative, "bindings.axes." + name + ".negative");
+        out.positive = keycodes(a.positive, "bindings.axes." + name + ".positive");
+        out.invert = a.invertController;
+        if (!a.controllerAxis.empty()) {
+            out.pad = SDL_GameControllerGetAxisFromString(a.controllerAxis.c_str());
+            if (out.pad == SDL_CONTROLLER_AXIS_INVALID)
+                problems_.push_back("bindings.axes." + name + ".controllerAxis: unknown controller axis '" + a.controllerAxis + "'");
+        }
+    }
+}
+
 void SdlInputBackend::openController(int index) {
     if (!SDL_IsGameController(index)) return;
     SDL_GameController* c = SDL_GameControllerOpen(index);
     if (!c) return;
-    controllers_[SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c))] = c;
-}
-
-void SdlInputBackend::setKeyboard(const std::string& name, bool down) {
-    if (down) keysDown_.insert(name);
-    else keysDown_.erase(name);
+    const SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c));
+    if (controllers_.count(id)) {
+        SDL_GameControllerClose(c);  // opened already (added before the first poll)
+        return;
+    }
+    controllers_[id] = c;
 }
 
 void SdlInputBackend::handleLook(const SDL_Event& e, float ratio) {
@@ -50,11 +115,10 @@ void SdlInputBackend::applyLook(Input& input) {
     input.addLookDelta(look_.pixels);
     input.setLookHeld(look_.held);
     look_.pixels = Vec2(0);
-    // The right stick is a rate; written only when it moves, so a script's value holds.
-    const Vec2 stick(controllerAxis("rightx"), -controllerAxis("righty"));
-    if (stick.x != look_.stick.x) input.setAxis("LookHorizontal", stick.x);
-    if (stick.y != look_.stick.y) input.setAxis("LookVertical", stick.y);
-    look_.stick = stick;
+    // The right stick is a rate, in the device's own slot, so a script's value holds.
+    const Vec2 stick(controllerAxis(SDL_CONTROLLER_AXIS_RIGHTX), -controllerAxis(SDL_CONTROLLER_AXIS_RIGHTY));
+    input.setAxis("LookHorizontal", stick.x, InputSource::device);
+    input.setAxis("LookVertical", stick.y, InputSource::device);
 }
 
 void SdlInputBackend::handle(const SDL_Event& e, int windowHeight, float ratio) {
@@ -62,14 +126,18 @@ void SdlInputBackend::handle(const SDL_Event& e, int windowHeight, float ratio) 
     switch (e.type) {
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
-            const std::string name = SDL_GetKeyName(e.key.keysym.sym);
-            const bool down = e.type == SDL_KEYDOWN;
-            if (down && e.key.repeat) {
-                // Held editing keys repeat; game keys only care about the first press.
-                if (isEditKey(name)) pendingEdit_.push_back(name);
+            const SDL_Keycode k = e.key.keysym.sym;
+            if (e.type == SDL_KEYUP) {
+                keysDown_.erase(k);
                 break;
             }
-            setKeyboard(name, down);
+            if (e.key.repeat) {
+                // Held editing keys repeat; game keys only care about the first press.
+                if (isEditKey(k)) pendingEdit_.push_back(k);
+                break;
+            }
+            keysDown_.insert(k);
+            tapped_.insert(k);
             break;
         }
         case SDL_TEXTINPUT: text_ += e.text.text; break;
@@ -101,8 +169,12 @@ void SdlInputBackend::handle(const SDL_Event& e, int windowHeight, float ratio) 
     }
 }
 
-float SdlInputBackend::controllerAxis(const std::string& name) const {
-    const SDL_GameControllerAxis axis = SDL_GameControllerGetAxisFromString(name.c_str());
+bool SdlInputBackend::held(const std::vector<SDL_Keycode>& keys) const {
+    // A key pressed and let go between two frames still counts for one frame.
+    return std::any_of(keys.begin(), keys.end(), [&](SDL_Keycode k) { return keysDown_.count(k) || tapped_.count(k); });
+}
+
+float SdlInputBackend::controllerAxis(SDL_GameControllerAxis axis) const {
     if (axis == SDL_CONTROLLER_AXIS_INVALID) return 0;
     float best = 0;
     for (const auto& [id, c] : controllers_) {
@@ -115,45 +187,48 @@ float SdlInputBackend::controllerAxis(const std::string& name) const {
     return std::copysign(std::min(1.0f, (m - dz) / (1 - dz)), best);
 }
 
-bool SdlInputBackend::controllerButton(const std::string& name) const {
-    const SDL_GameControllerButton b = SDL_GameControllerGetButtonFromString(name.c_str());
-    if (b == SDL_CONTROLLER_BUTTON_INVALID) return false;
-    return std::any_of(controllers_.begin(), controllers_.end(),
-                       [&](const auto& c) { return SDL_GameControllerGetButton(c.second, b) != 0; });
+bool SdlInputBackend::padHeld(const PadInput& p) const {
+    if (p.button != SDL_CONTROLLER_BUTTON_INVALID) {
+        return std::any_of(controllers_.begin(), controllers_.end(),
+                           [&](const auto& c) { return SDL_GameControllerGetButton(c.second, p.button) != 0; });
+    }
+    const float v = controllerAxis(p.axis);
+    return p.side == 0 ? v >= kPadPress : v * static_cast<float>(p.side) >= kPadPress;
 }
 
-void SdlInputBackend::apply(Input& input) {
-    auto held = [&](const std::vector<std::string>& names) {
-        return std::any_of(names.begin(), names.end(), [&](const std::string& n) { return keysDown_.count(n) > 0; });
-    };
-    for (const auto& [key, names] : bindings_.keys) {
-        bool down = held(names);
-        if (auto b = bindings_.buttons.find(key); b != bindings_.buttons.end())
-            down = down || std::any_of(b->second.begin(), b->second.end(), [&](const std::string& n) { return controllerButton(n); });
-        input.setKey(key, down);
+void SdlInputBackend::apply(Input& input, const std::set<std::string>* only) {
+    for (const auto& [name, k] : keys_) {
+        if (only && !only->count(name)) continue;
+        const bool down = held(k.keys) || std::any_of(k.pad.begin(), k.pad.end(), [&](const PadInput& p) { return padHeld(p); });
+        input.setKey(name, down, InputSource::device);
     }
-    for (const auto& [key, names] : bindings_.buttons) {
-        if (bindings_.keys.count(key)) continue;
-        input.setKey(key, std::any_of(names.begin(), names.end(), [&](const std::string& n) { return controllerButton(n); }));
+    if (only) {
+        tapped_.clear();
+        return;
     }
-    for (const auto& [name, a] : bindings_.axes) {
+    for (const auto& [name, a] : axes_) {
         float v = (held(a.positive) ? 1.0f : 0.0f) - (held(a.negative) ? 1.0f : 0.0f);
-        if (!a.controllerAxis.empty()) {
-            const float c = controllerAxis(a.controllerAxis) * (a.invertController ? -1.0f : 1.0f);
-            if (c != 0) v = c;
-        }
-        input.setAxis(name, v);
+        const float c = controllerAxis(a.pad) * (a.invert ? -1.0f : 1.0f);
+        if (c != 0) v = c;
+        input.setAxis(name, v, InputSource::device);
     }
-    for (const char* k : kEditKeys) input.setKey(k, keysDown_.count(k) > 0);
-    for (const std::string& k : pendingEdit_) {
-        input.setKey(k, false);
-        input.setKey(k, true);
+    for (const EditKey& k : kEditKeys) input.setKey(k.name, held({k.code}), InputSource::device);
+    tapped_.clear();
+    for (SDL_Keycode code : pendingEdit_) {
+        for (const EditKey& k : kEditKeys) {
+            if (k.code != code) continue;
+            input.setKey(k.name, false, InputSource::device);
+            input.setKey(k.name, true, InputSource::device);
+        }
     }
     pendingEdit_.clear();
     if (!text_.empty()) input.addTextInput(text_);
     text_.clear();
     applyLook(input);
+    applyMouse(input);
+}
 
+void SdlInputBackend::applyMouse(Input& input) {
     // The mouse is touch 0.
     auto& touches = input.touches();
     auto it = std::find_if(touches.begin(), touches.end(), [](const Touch& t) { return t.id == 0; });

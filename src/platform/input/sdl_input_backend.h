@@ -1,6 +1,7 @@
 #pragma once
 // Feeds SDL events into Input: bound keys and controller buttons, axes from keys and sticks,
-// the mouse as the first touch, typed text, and the editing keys input fields use.
+// the mouse as the first touch, typed text, and the editing keys input fields use. It writes
+// in the device's own slot of Input, so what a script holds stays held.
 #include <map>
 #include <set>
 #include <string>
@@ -22,23 +23,49 @@ public:
     SdlInputBackend(const SdlInputBackend&) = delete;
     SdlInputBackend& operator=(const SdlInputBackend&) = delete;
 
-    void setBindings(InputBindings b) { bindings_ = std::move(b); }
+    void setBindings(InputBindings b);
+    const InputBindings& bindings() const { return bindings_; }
+    /// Names in the bindings that SDL does not know ("bindings.keys.Jump: unknown key 'Spcae'");
+    /// such an entry presses nothing.
+    const std::vector<std::string>& problems() const { return problems_; }
     /// Takes one event; window height turns SDL's top-left mouse into bottom-left touches.
     void handle(const SDL_Event& e, int windowHeight, float pixelRatio);
-    /// Writes this frame's state into Input (after Input::beginFrame).
-    void apply(Input& input);
+    /// Writes this frame's state into Input (after Input::beginFrame). With `only`, just those
+    /// game keys are written and the rest keep their state (the game under a menu).
+    void apply(Input& input, const std::set<std::string>* only = nullptr);
 
 private:
-    void setKeyboard(const std::string& sdlName, bool down);
-    float controllerAxis(const std::string& name) const;
-    bool controllerButton(const std::string& name) const;
+    struct PadInput {
+        SDL_GameControllerButton button = SDL_CONTROLLER_BUTTON_INVALID;
+        SDL_GameControllerAxis axis = SDL_CONTROLLER_AXIS_INVALID;
+        int side = 0;  // axis: -1, +1, or 0 for a trigger
+    };
+    struct KeyBinding {
+        std::vector<SDL_Keycode> keys;
+        std::vector<PadInput> pad;
+    };
+    struct AxisKeys {
+        std::vector<SDL_Keycode> negative, positive;
+        SDL_GameControllerAxis pad = SDL_CONTROLLER_AXIS_INVALID;
+        bool invert = false;
+    };
+    void compile();
+    std::vector<SDL_Keycode> keycodes(const std::vector<std::string>& names, const std::string& where);
+    bool held(const std::vector<SDL_Keycode>& keys) const;
+    float controllerAxis(SDL_GameControllerAxis axis) const;
+    bool padHeld(const PadInput& p) const;
+    void applyMouse(Input& input);
     void openController(int index);
     void handleLook(const SDL_Event& e, float pixelRatio);
     void applyLook(Input& input);
 
     InputBindings bindings_;
-    std::set<std::string> keysDown_;         // SDL key names
-    std::vector<std::string> pendingEdit_;   // editing keys pressed this frame
+    std::map<std::string, KeyBinding> keys_;  // game key -> what holds it
+    std::map<std::string, AxisKeys> axes_;
+    std::vector<std::string> problems_;
+    std::set<SDL_Keycode> keysDown_;
+    std::set<SDL_Keycode> tapped_;                 // went down since the last apply
+    std::vector<SDL_Keycode> pendingEdit_;         // editing keys repeated this frame
     std::string text_;
     struct Mouse {
         bool down = false, began = false, ended = false, pendingEnd = false;
@@ -49,7 +76,6 @@ private:
     struct Look {
         bool held = false;
         Vec2 pixels{0};
-        Vec2 stick{0};
     } look_;
 };
 

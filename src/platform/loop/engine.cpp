@@ -74,8 +74,10 @@ SceneLoadResult Engine::loadScene(int index) {
 }
 
 SceneLoadResult Engine::loadSceneFile(const std::filesystem::path& file) {
-    // Build into a new scene; the running one stays if the file is bad.
+    // Build into a new scene; the running one stays, untouched, if the file is bad.
     auto next = std::make_unique<Scene>(makeServices(), file.stem().string());
+    CheckedSceneFile checked = CheckedSceneFile::read(*next, file);
+    if (!checked.ok()) return checked.result();
     // Systems must see the scene before its components wake, so hand it over first.
     std::unique_ptr<Scene> previous = std::move(scene_);
     if (previous) {
@@ -83,8 +85,9 @@ SceneLoadResult Engine::loadSceneFile(const std::filesystem::path& file) {
     }
     scene_ = std::move(next);
     for (EngineSystem* s : systems_) s->sceneLoaded(*scene_);
-    SceneLoadResult r = tv::loadSceneFile(*scene_, file);
+    SceneLoadResult r = checked.build(*scene_);
     if (!r.ok) {
+        // Only running out of memory or a throwing constructor gets here.
         for (EngineSystem* s : systems_) s->sceneUnloading(*scene_);
         scene_ = std::move(previous);
         if (scene_) {

@@ -4,6 +4,7 @@
 
 #include "platform/base/log.h"
 #include "platform/physics/bullet_convert.h"
+#include "platform/scene/component_schema.h"
 #include "platform/scene/game_object.h"
 
 namespace tv {
@@ -19,7 +20,7 @@ std::unique_ptr<btCollisionShape> BoxCollider::makeShape(const Vec3& scale) cons
 
 void BoxCollider::describe(ComponentSchema<BoxCollider>& s) {
     describeCollider(s);
-    s.field("size", &BoxCollider::size);
+    s.field("size", &BoxCollider::size).above(0);
 }
 
 TV_REGISTER_COMPONENT(BoxCollider)

@@ -5,6 +5,7 @@
 
 #include "platform/base/log.h"
 #include "platform/physics/bullet_convert.h"
+#include "platform/scene/component_schema.h"
 #include "platform/scene/game_object.h"
 
 namespace tv {
@@ -22,7 +23,12 @@ std::unique_ptr<btCollisionShape> CapsuleCollider::makeShape(const Vec3& scale) 
 
 void CapsuleCollider::describe(ComponentSchema<CapsuleCollider>& s) {
     describeCollider(s);
-    s.field("radius", &CapsuleCollider::radius).field("height", &CapsuleCollider::height);
+    s.field("radius", &CapsuleCollider::radius).above(0).field("height", &CapsuleCollider::height).above(0);
+    // The height counts both caps, so it holds at least one whole sphere.
+    s.require([](const ComponentFacts& c) -> std::string {
+        if (c.number("height") >= 2 * c.number("radius")) return "";
+        return "height must be at least twice the radius (both caps): raise height or lower radius";
+    });
 }
 
 TV_REGISTER_COMPONENT(CapsuleCollider)

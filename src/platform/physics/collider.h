@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "platform/physics/physics_types.h"
-#include "platform/scene/component_registry.h"
+#include "platform/scene/component_decl.h"
 
 class btCollisionShape;
 
@@ -40,9 +40,9 @@ protected:
     static void describeCollider(ComponentSchema<T>& s) {
         s.field("isTrigger", static_cast<bool T::*>(&Collider::isTrigger))
             .field("center", static_cast<Vec3 T::*>(&Collider::center))
-            .field("layer", static_cast<int T::*>(&Collider::layer))
-            .field("friction", static_cast<float T::*>(&Collider::friction))
-            .field("restitution", static_cast<float T::*>(&Collider::restitution));
+            .field("layer", static_cast<int T::*>(&Collider::layer)).range(0, 31)
+            .field("friction", static_cast<float T::*>(&Collider::friction)).atLeast(0)
+            .field("restitution", static_cast<float T::*>(&Collider::restitution)).range(0, 1);
     }
 
 private:

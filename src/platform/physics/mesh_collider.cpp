@@ -2,6 +2,7 @@
 
 #include "platform/base/log.h"
 #include "platform/physics/bullet_convert.h"
+#include "platform/scene/component_schema.h"
 #include "platform/scene/game_object.h"
 
 namespace tv {
@@ -51,7 +52,7 @@ std::unique_ptr<btCollisionShape> MeshCollider::makeShape(const Vec3& scale) con
 
 void MeshCollider::describe(ComponentSchema<MeshCollider>& s) {
     describeCollider(s);
-    s.field("mesh", &MeshCollider::mesh).field("vertices", &MeshCollider::vertices).field("triangles", &MeshCollider::triangles);
+    s.field("mesh", &MeshCollider::mesh).field("vertices", &MeshCollider::vertices).field("triangles", &MeshCollider::triangles).atLeast(0);
 }
 
 TV_REGISTER_COMPONENT(MeshCollider)

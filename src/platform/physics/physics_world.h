@@ -25,7 +25,7 @@ class Rigidbody;
 
 struct PhysicsWorldDef {
     Vec3 gravity{0, -9.81f, 0};  ///< m/s².
-    /// A contact closer than this counts as touching for the reports. [m, >= 0]
+    /// A contact closer than this counts as touching for the reports. [Limit: >= 0 m]
     float touchDistance = 0.01f;
 };
 

@@ -1,6 +1,7 @@
 #include "platform/physics/rigidbody.h"
 
 #include "platform/physics/physics_world.h"
+#include "platform/scene/component_schema.h"
 #include "platform/scene/scene.h"
 
 namespace tv {
@@ -49,9 +50,9 @@ void Rigidbody::onDisable() {
 }
 
 void Rigidbody::describe(ComponentSchema<Rigidbody>& s) {
-    s.field("mass", &Rigidbody::mass)
-        .field("drag", &Rigidbody::drag)
-        .field("angularDrag", &Rigidbody::angularDrag)
+    s.field("mass", &Rigidbody::mass).above(0)
+        .field("drag", &Rigidbody::drag).range(0, 1)
+        .field("angularDrag", &Rigidbody::angularDrag).range(0, 1)
         .field("useGravity", &Rigidbody::useGravity)
         .field("isKinematic", &Rigidbody::isKinematic)
         .field("freezeRotation", &Rigidbody::freezeRotation)

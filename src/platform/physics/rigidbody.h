@@ -4,7 +4,7 @@
 // (a teleport) moves the body there and keeps its velocity. A kinematic body without enabled
 // colliders (a ragdoll bone while its owner lives) is left out of the world until it gets one.
 #include "platform/physics/physics_types.h"
-#include "platform/scene/component_registry.h"
+#include "platform/scene/component_decl.h"
 
 namespace tv {
 

@@ -5,6 +5,7 @@
 
 #include "platform/base/log.h"
 #include "platform/physics/bullet_convert.h"
+#include "platform/scene/component_schema.h"
 #include "platform/scene/game_object.h"
 
 namespace tv {
@@ -20,7 +21,7 @@ std::unique_ptr<btCollisionShape> SphereCollider::makeShape(const Vec3& scale) c
 
 void SphereCollider::describe(ComponentSchema<SphereCollider>& s) {
     describeCollider(s);
-    s.field("radius", &SphereCollider::radius);
+    s.field("radius", &SphereCollider::radius).above(0);
 }
 
 TV_REGISTER_COMPONENT(SphereCollider)

@@ -4,7 +4,7 @@
 // travel, so the car rests that much lower than with the wheel hanging free. The car's
 // VehicleController makes it roll and reads changes of its settings at every physics step, so
 // the garage's suspension choice takes effect on the live car.
-#include "platform/scene/component_registry.h"
+#include "platform/scene/component_decl.h"
 
 namespace tv {
 

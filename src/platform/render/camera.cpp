@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/scene/component_schema.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/scene.h"
 
@@ -19,24 +20,28 @@ bool Camera::drawsLayer(int layer) const {
 }
 
 void Camera::describe(ComponentSchema<Camera>& s) {
-    s.field("fieldOfView", &Camera::fieldOfView)
-        .field("nearClipPlane", &Camera::nearClipPlane)
-        .field("farClipPlane", &Camera::farClipPlane)
-        .field("layerCullDistances", &Camera::layerCullDistances)
+    s.field("fieldOfView", &Camera::fieldOfView).range(1, 179)
+        .field("nearClipPlane", &Camera::nearClipPlane).above(0)
+        .field("farClipPlane", &Camera::farClipPlane).above(0)
+        .field("layerCullDistances", &Camera::layerCullDistances).atLeast(0)
         .field("depth", &Camera::depth)
         .field("renderToTexture", &Camera::renderToTexture)
         .field("cullingMask", &Camera::cullingMask)
         .field("orthographic", &Camera::orthographic)
-        .field("orthographicSize", &Camera::orthographicSize)
+        .field("orthographicSize", &Camera::orthographicSize).above(0)
         .field("backgroundColor", &Camera::backgroundColor)
-        .field("textureSize", &Camera::textureSize);
+        .field("textureSize", &Camera::textureSize).range(16, 2048)
+        .require([](const ComponentFacts& c) -> std::string {
+            if (c.number("farClipPlane") > c.number("nearClipPlane")) return "";
+            return "farClipPlane must be beyond nearClipPlane: nothing would be drawn between them";
+        });
 }
 
 void Light::describe(ComponentSchema<Light>& s) {
     s.field("color", &Light::color)
-        .field("intensity", &Light::intensity)
+        .field("intensity", &Light::intensity).atLeast(0)
         .field("directional", &Light::directional)
-        .field("range", &Light::range)
+        .field("range", &Light::range).atLeast(0)
         .field("shadows", &Light::shadows);
 }
 

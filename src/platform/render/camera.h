@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/scene/component_list.h"
-#include "platform/scene/component_registry.h"
+#include "platform/scene/component_decl.h"
 
 namespace tv {
 

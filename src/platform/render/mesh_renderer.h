@@ -3,7 +3,7 @@
 // "capsule", "plane", or the name of a mesh described in scene data (MeshShape).
 #include <string>
 
-#include "platform/scene/component_registry.h"
+#include "platform/scene/component_decl.h"
 
 namespace tv {
 

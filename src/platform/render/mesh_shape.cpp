@@ -2,6 +2,7 @@
 
 #include "platform/base/log.h"
 #include "platform/render/render_resources.h"
+#include "platform/scene/component_schema.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/scene.h"
 
@@ -26,7 +27,7 @@ void MeshShape::awake() {
 void MeshShape::describe(ComponentSchema<MeshShape>& s) {
     s.field("meshName", &MeshShape::meshName)
         .field("vertices", &MeshShape::vertices)
-        .field("triangles", &MeshShape::triangles);
+        .field("triangles", &MeshShape::triangles).atLeast(0);
 }
 
 void MaterialDefinition::awake() {

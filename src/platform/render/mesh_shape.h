@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/scene/component_registry.h"
+#include "platform/scene/component_decl.h"
 
 namespace tv {
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/scene/component_schema.h"
 #include "platform/scene/game_object.h"
 
 namespace tv {
@@ -74,16 +75,16 @@ void ParticleSystem::simulate(float dt) {
 
 void ParticleSystem::describe(ComponentSchema<ParticleSystem>& s) {
     s.field("playOnAwake", &ParticleSystem::playOnAwake)
-        .field("emissionRate", &ParticleSystem::emissionRate)
-        .field("lifetime", &ParticleSystem::lifetime)
+        .field("emissionRate", &ParticleSystem::emissionRate).atLeast(0)
+        .field("lifetime", &ParticleSystem::lifetime).above(0)
         .field("speed", &ParticleSystem::speed)
-        .field("size", &ParticleSystem::size)
+        .field("size", &ParticleSystem::size).atLeast(0)
         .field("color", &ParticleSystem::color)
         .field("endSize", &ParticleSystem::endSize)
         .field("endColor", &ParticleSystem::endColor)
-        .field("spread", &ParticleSystem::spread)
+        .field("spread", &ParticleSystem::spread).range(0, 180)
         .field("gravity", &ParticleSystem::gravity)
-        .field("maxParticles", &ParticleSystem::maxParticles)
+        .field("maxParticles", &ParticleSystem::maxParticles).range(1, 5000)
         .op("Play", &ParticleSystem::play)
         .op("Stop", &ParticleSystem::stop);
 }

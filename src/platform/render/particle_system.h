@@ -3,7 +3,7 @@
 // pauses with game time and behaves the same headless); the renderer draws camera-facing quads.
 #include <vector>
 
-#include "platform/scene/component_registry.h"
+#include "platform/scene/component_decl.h"
 
 namespace tv {
 

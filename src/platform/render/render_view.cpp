@@ -12,7 +12,7 @@ namespace tv {
 
 namespace {
 // Quality 0 trades distance for speed; level 1 draws everything the cameras ask for.
-constexpr float kCheapDrawDistance = 0.55f;  ///< Share of the far limit at quality 0. [0..1]
+constexpr float kCheapDrawDistance = 0.55f;  ///< Share of the far limit at quality 0. [Limit: 0..1]
 }  // namespace
 
 RenderView makeRenderView(const Camera& cam, float aspect) {

@@ -11,7 +11,7 @@
 namespace tv {
 
 namespace {
-constexpr int kShadowMapSize = 2048;  ///< Pixels per side. [512..4096]
+constexpr int kShadowMapSize = 2048;  ///< Pixels per side. [Limit: 512..4096]
 constexpr float kShadowRadius = 70;   ///< Metres around the view covered by shadows.
 
 Mat4 sunViewProj(const RenderView& view, const SunLight& sun) {

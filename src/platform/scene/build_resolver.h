@@ -5,7 +5,7 @@
 #include <typeindex>
 
 #include "platform/scene/class_matcher.h"
-#include "platform/scene/component_registry.h"
+#include "platform/scene/field_codec.h"
 
 namespace tv {
 

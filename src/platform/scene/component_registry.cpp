@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <sstream>
 
 #include "platform/base/log.h"
 #include "platform/scene/game_object.h"
@@ -37,6 +38,41 @@ std::string FieldType::describe() const {
     }
     return array ? "array of " + s : s;
 }
+
+namespace {
+std::string number(double v) {
+    std::ostringstream out;
+    out << v;
+    return out.str();
+}
+}  // namespace
+
+std::string FieldRange::describe() const {
+    const bool low = min > -std::numeric_limits<double>::infinity();
+    const bool high = max < std::numeric_limits<double>::infinity();
+    if (low && high && !minOpen) return number(min) + ".." + number(max);
+    std::string s;
+    if (low) s = (minOpen ? "> " : ">= ") + number(min);
+    if (high) s += (s.empty() ? "<= " : " and <= ") + number(max);
+    return s;
+}
+
+namespace detail {
+void setFieldRange(ComponentClass& cls, FieldRange r) {
+    FieldInfo& f = cls.fields.back();
+    // A limit on anything but a number is a slip in the schema, not in a scene file.
+    const FieldKind k = f.type.kind;
+    if (k != FieldKind::Int && k != FieldKind::Float && k != FieldKind::Vec2 && k != FieldKind::Vec3) {
+        std::fprintf(stderr, "%s.%s: a limit needs a number field (this one is %s)\n", cls.name.c_str(),
+                     f.name.c_str(), fieldKindName(f.type.kind));
+        assert(false && "limit on a field that is not a number");
+        return;
+    }
+    f.range = r;
+}
+}  // namespace detail
+
+void registerComponentClass(ComponentClass cls) { ComponentRegistry::instance().add(std::move(cls)); }
 
 const char* argKindName(ArgKind kind) {
     switch (kind) {
@@ -184,175 +220,4 @@ void Binding::invoke(const OpArg& value) const {
     }
 }
 
-namespace detail {
-
-using nlohmann::json;
-
-namespace {
-// Converting a double beyond the float range to float is undefined.
-bool fitsFloat(double v) { return std::isfinite(v) && std::abs(v) <= std::numeric_limits<float>::max(); }
-}  // namespace
-
-std::string checkNumber(const json& j, bool integral) {
-    if (integral) {
-        if (!j.is_number_integer()) return "expected a whole number";
-        if (j.is_number_unsigned() ? j.get<uint64_t>() > 2147483647ull
-                                   : (j.get<int64_t>() < -2147483648ll || j.get<int64_t>() > 2147483647ll))
-            return "number out of the 32-bit range";
-        return "";
-    }
-    if (!j.is_number()) return "expected a number";
-    if (!std::isfinite(j.get<double>())) return "expected a finite number";
-    if (!fitsFloat(j.get<double>())) return "the number is beyond the float range";
-    return "";
-}
-
-std::string checkVec(const json& j, size_t minN, size_t maxN) {
-    if (!j.is_array() || j.size() < minN || j.size() > maxN) {
-        return minN == maxN ? "expected an array of " + std::to_string(minN) + " numbers"
-                            : "expected an array of " + std::to_string(minN) + " to " + std::to_string(maxN) + " numbers";
-    }
-    for (const auto& e : j) {
-        if (!e.is_number() || !std::isfinite(e.get<double>())) return "expected numbers in the array";
-        if (!fitsFloat(e.get<double>())) return "a number in the array is beyond the float range";
-    }
-    return "";
-}
-
-namespace {
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-}  // namespace
-
-std::string checkColor(const json& j) {
-    if (j.is_string()) {
-        const std::string s = j.get<std::string>();
-        if ((s.size() != 7 && s.size() != 9) || s[0] != '#') return "expected a colour \"#rrggbb\" or \"#rrggbbaa\"";
-        for (size_t i = 1; i < s.size(); ++i) {
-            if (hexDigit(s[i]) < 0) return "expected hexadecimal digits in the colour";
-        }
-        return "";
-    }
-    return checkVec(j, 3, 4);
-}
-
-Color parseColor(const json& j) {
-    Color c;
-    if (j.is_string()) {
-        const std::string s = j.get<std::string>();
-        auto byte = [&](size_t i) { return (hexDigit(s[i]) * 16 + hexDigit(s[i + 1])) / 255.0f; };
-        c.r = byte(1);
-        c.g = byte(3);
-        c.b = byte(5);
-        c.a = s.size() == 9 ? byte(7) : 1.0f;
-        return c;
-    }
-    c.r = j[0].get<float>();
-    c.g = j[1].get<float>();
-    c.b = j[2].get<float>();
-    c.a = j.size() > 3 ? j[3].get<float>() : 1.0f;
-    return c;
-}
-
-Vec3 parseVec3(const json& j) { return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()}; }
-
-std::string checkRef(const json& j) {
-    if (j.is_null()) return "";
-    if (!j.is_string() || j.get<std::string>().empty()) return "expected a path text or null";
-    return "";
-}
-
-std::string checkPoint(const json& j) {
-    if (!j.is_object()) return "expected {\"position\": [x, y, z], \"rotation\": [x, y, z]}";
-    for (auto it = j.begin(); it != j.end(); ++it) {
-        if (it.key() != "position" && it.key() != "rotation") return "unknown key '" + it.key() + "' in a point";
-        std::string e = checkVec(it.value(), 3, 3);
-        if (!e.empty()) return it.key() + ": " + e;
-    }
-    return "";
-}
-
-ScenePoint parsePoint(const json& j) {
-    ScenePoint p;
-    if (j.contains("position")) p.position = parseVec3(j["position"]);
-    if (j.contains("rotation")) p.rotation = parseVec3(j["rotation"]);
-    return p;
-}
-
-std::string checkBinding(const json& j) {
-    // Shape only; the loader checks targets, classes and operations once objects exist.
-    if (!j.is_array()) return "expected an array of calls";
-    for (size_t i = 0; i < j.size(); ++i) {
-        const json& c = j[i];
-        const std::string at = "call " + std::to_string(i) + ": ";
-        if (!c.is_object()) return at + "expected {\"target\", \"component\", \"op\"}";
-        for (auto it = c.begin(); it != c.end(); ++it) {
-            const std::string& k = it.key();
-            if (k != "target" && k != "component" && k != "op" && k != "arg" && k != "dynamic")
-                return at + "unknown key '" + k + "'";
-        }
-        for (const char* k : {"target", "component", "op"}) {
-            if (!c.contains(k) || !c[k].is_string() || c[k].get<std::string>().empty())
-                return at + "'" + k + "' must be a non-empty text";
-        }
-        if (c.contains("arg") && !(c["arg"].is_number() || c["arg"].is_boolean() || c["arg"].is_string()))
-            return at + "'arg' must be a number, a bool or a text";
-        if (c.contains("dynamic") && !c["dynamic"].is_boolean()) return at + "'dynamic' must be true or false";
-    }
-    return "";
-}
-
-OpArg argFromJson(const json& a) {
-    if (a.is_boolean()) return a.get<bool>();
-    if (a.is_number_integer()) {
-        // Beyond the int range the value stays a number rather than wrapping.
-        const double d = a.get<double>();
-        if (d >= -2147483648.0 && d <= 2147483647.0) return a.get<int>();
-        return static_cast<float>(d);
-    }
-    if (a.is_number()) return a.get<float>();
-    if (a.is_string()) return a.get<std::string>();
-    return std::monostate{};
-}
-
-Binding parseBinding(const json& j, RefResolver& r) {
-    Binding b;
-    for (const auto& c : j) {
-        BoundCall call;
-        call.target = r.object(c["target"].get<std::string>());
-        call.component = c["component"].get<std::string>();
-        call.operation = c["op"].get<std::string>();
-        if (c.contains("arg")) call.arg = argFromJson(c["arg"]);
-        call.dynamicArg = c.value("dynamic", false);
-        b.calls.push_back(std::move(call));
-    }
-    return b;
-}
-
-json dumpObject(const GameObject* o) { return o ? json(o->path()) : json(); }
-
-json dumpComponent(const Component* c) {
-    return c ? json(c->gameObject().path() + "#" + std::string(c->typeName())) : json();
-}
-
-json dumpBinding(const Binding& b) {
-    json out = json::array();
-    for (const auto& c : b.calls) {
-        json e = {{"target", dumpObject(c.target)}, {"component", c.component}, {"op", c.operation}};
-        std::visit(
-            [&](const auto& v) {
-                if constexpr (!std::is_same_v<std::decay_t<decltype(v)>, std::monostate>) e["arg"] = v;
-            },
-            c.arg);
-        if (c.dynamicArg) e["dynamic"] = true;
-        out.push_back(std::move(e));
-    }
-    return out;
-}
-
-}  // namespace detail
 }  // namespace tv

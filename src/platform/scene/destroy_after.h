@@ -1,7 +1,7 @@
 #pragma once
 // Removes its object a number of seconds after it wakes: pickup sounds and effects that are
 // cloned into the world and must not pile up.
-#include "platform/scene/component_registry.h"
+#include "platform/scene/component_decl.h"
 
 namespace tv {
 

@@ -51,7 +51,7 @@ void SceneBuilder::assignFields(const ObjectDesc& d) {
         Component& c = *made_[next_++];
         for (const FieldDesc& f : cd.fields) {
             resolver_.setField(f.info);
-            f.info->codec.assign(c, *f.value, resolver_);
+            assignField(*f.info, c, *f.value, resolver_);
         }
     }
     for (const ObjectDesc& c : d.children) assignFields(c);

@@ -11,6 +11,7 @@
 #include "platform/scene/scene_json.h"
 #include "platform/scene/scene_parser.h"
 #include "platform/scene/scene_ref_checker.h"
+#include "platform/scene/scene_requirements.h"
 
 namespace tv {
 
@@ -52,7 +53,7 @@ bool check(std::string_view text, const std::filesystem::path& file, nlohmann::j
     SceneIncludes includes(result);
     if (!includes.expand(document, file)) return false;
     const bool ok = SceneParser(result).parse(document, desc) && SceneRefChecker(desc, result).check() &&
-                    rootsAreFree(scene, desc, result);
+                    checkRequirements(desc, result) && rootsAreFree(scene, desc, result);
     // A fault in a fragment names the fragment, not only the file that put it together.
     if (!ok) includes.locate(result);
     return ok;
@@ -71,7 +72,7 @@ void build(Scene& scene, const SceneDesc& desc) {
     scene.endBatch();
 }
 
-SceneLoadResult rejected(Scene& scene, SceneLoadResult result) {
+SceneLoadResult rejected(const Scene& scene, SceneLoadResult result) {
     result.ok = false;
     scene.log().error("scene file rejected: " + result.describe());
     return result;
@@ -87,26 +88,64 @@ std::string SceneLoadResult::describe() const {
     return (file.empty() ? "" : file + ": ") + (where.empty() ? "" : where + ": ") + message;
 }
 
-namespace {
-
-SceneLoadResult loadText(Scene& scene, std::string_view text, const std::string& fileLabel,
-                         const std::filesystem::path& file) {
-    SceneLoadResult result;
-    result.file = fileLabel;
-    // Everything that can refuse the file runs before the scene is touched.
+struct CheckedSceneFile::Parts {
+    // The description points into the document, so both stay until the build.
     nlohmann::json document;
     SceneDesc desc;
+    bool built = false;
+};
+
+CheckedSceneFile::CheckedSceneFile() : parts_(std::make_unique<Parts>()) {}
+CheckedSceneFile::CheckedSceneFile(CheckedSceneFile&&) noexcept = default;
+CheckedSceneFile& CheckedSceneFile::operator=(CheckedSceneFile&&) noexcept = default;
+CheckedSceneFile::~CheckedSceneFile() = default;
+
+namespace {
+
+void checkText(const Scene& scene, std::string_view text, const std::filesystem::path& file, nlohmann::json& document,
+               SceneDesc& desc, SceneLoadResult& result) {
     try {
-        if (!check(text, file, document, desc, scene, result)) return rejected(scene, std::move(result));
+        if (!check(text, file, document, desc, scene, result)) result = rejected(scene, std::move(result));
     } catch (const std::exception& e) {
         // Checking only reads what it has already checked; reaching here is a loader bug.
         result.objectPath.clear();
         result.field.clear();
         result.message = std::string("unexpected fault while checking: ") + e.what();
+        result = rejected(scene, std::move(result));
+    }
+}
+
+}  // namespace
+
+CheckedSceneFile CheckedSceneFile::fromText(const Scene& scene, std::string_view text, const std::string& fileLabel) {
+    CheckedSceneFile c;
+    c.result_.file = fileLabel;
+    checkText(scene, text, {}, c.parts_->document, c.parts_->desc, c.result_);
+    return c;
+}
+
+CheckedSceneFile CheckedSceneFile::read(const Scene& scene, const std::filesystem::path& file) {
+    CheckedSceneFile c;
+    c.result_.file = file.string();
+    std::string text;
+    if (!readTextFile(file, text, c.result_.message)) {
+        c.result_ = rejected(scene, std::move(c.result_));
+        return c;
+    }
+    checkText(scene, text, file, c.parts_->document, c.parts_->desc, c.result_);
+    return c;
+}
+
+SceneLoadResult CheckedSceneFile::build(Scene& scene) {
+    SceneLoadResult result = result_;
+    if (!result.ok) return result;
+    if (parts_->built) {
+        result.message = "this checked file was already built";
         return rejected(scene, std::move(result));
     }
+    parts_->built = true;
     try {
-        build(scene, desc);
+        tv::build(scene, parts_->desc);
     } catch (const std::exception& e) {
         // Only running out of memory or a throwing component constructor gets here.
         result.message = std::string("building stopped part way: ") + e.what();
@@ -115,18 +154,12 @@ SceneLoadResult loadText(Scene& scene, std::string_view text, const std::string&
     return result;
 }
 
-}  // namespace
-
 SceneLoadResult loadSceneText(Scene& scene, std::string_view text, const std::string& fileLabel) {
-    return loadText(scene, text, fileLabel, {});
+    return CheckedSceneFile::fromText(scene, text, fileLabel).build(scene);
 }
 
 SceneLoadResult loadSceneFile(Scene& scene, const std::filesystem::path& file) {
-    SceneLoadResult result;
-    result.file = file.string();
-    std::string text;
-    if (!readTextFile(file, text, result.message)) return rejected(scene, std::move(result));
-    return loadText(scene, text, result.file, file);
+    return CheckedSceneFile::read(scene, file).build(scene);
 }
 
 }  // namespace tv

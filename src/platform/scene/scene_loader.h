@@ -56,7 +56,8 @@
 //
 // Refused: malformed JSON (with line and column), nesting beyond kMaxJsonDepth or objects
 // beyond kMaxObjectDepth, unknown keys, classes or fields, values of the wrong type or beyond
-// the float range, shared fields, two siblings (or roots, or templates) of one name, roots
+// the float range, numbers outside their field's limits, components whose class needs what the
+// file does not give it (a body beside it, wheels below it), shared fields, two siblings (or roots, or templates) of one name, roots
 // named like a root already in the scene, references that lead nowhere or to an object
 // without the class, unknown templates, bound operations that do not exist or do not take
 // the argument, and parents that are missing or form a cycle.
@@ -80,6 +81,30 @@ struct SceneLoadResult {
     std::string message;
     /// "file: object 'a/b', field 'x': message"
     std::string describe() const;
+};
+
+/// A scene file read and checked for one scene, ready to build. Checking touches nothing, so
+/// a caller can keep the running scene as it is until the file is known good.
+class CheckedSceneFile {
+public:
+    /// Reads and checks; `scene` is only read (the names of its roots). A refusal is logged.
+    static CheckedSceneFile read(const Scene& scene, const std::filesystem::path& file);
+    static CheckedSceneFile fromText(const Scene& scene, std::string_view json, const std::string& fileLabel);
+    CheckedSceneFile(CheckedSceneFile&&) noexcept;
+    CheckedSceneFile& operator=(CheckedSceneFile&&) noexcept;
+    ~CheckedSceneFile();
+
+    const SceneLoadResult& result() const { return result_; }
+    bool ok() const { return result_.ok; }
+    /// Builds the objects into the scene it was checked for; once per file. Only running out of
+    /// memory or a throwing component constructor can stop it part way.
+    SceneLoadResult build(Scene& scene);
+
+private:
+    struct Parts;
+    CheckedSceneFile();
+    std::unique_ptr<Parts> parts_;
+    SceneLoadResult result_;
 };
 
 /// Loads the file's objects into the (normally empty) scene.

@@ -7,6 +7,7 @@
 #include <unordered_set>
 
 #include "platform/scene/component_registry.h"
+#include "platform/scene/field_codec.h"
 #include "platform/scene/load_fault.h"
 
 namespace tv {
@@ -46,7 +47,7 @@ const std::string& nameOf(const json& j) { return j.find("name")->get_ref<const 
 std::string fieldNames(const ComponentClass& cls) {
     std::string names;
     for (const FieldInfo& f : cls.fields) {
-        if (!f.codec.assign) continue;
+        if (!f.settable()) continue;
         names += names.empty() ? f.name : ", " + f.name;
     }
     return names.empty() ? "none" : names;
@@ -267,11 +268,12 @@ bool SceneParser::parseFields(const json& fields, ComponentDesc& out) {
         const FieldInfo* info = cls.field(name);
         if (!info)
             return fail(cls.name + "." + name, cls.name + " has no field '" + name + "' (its fields: " + fieldNames(cls) + ")");
-        if (!info->codec.assign)
+        if (!info->settable())
             return fail(cls.name + "." + name, "a shared field (one per run); scene files cannot set it");
-        std::string e = info->codec.check(it.value());
-        if (e.empty() && !fitsFloat(it.value())) e = "number beyond the float range";
-        if (!e.empty()) return fail(cls.name + "." + name, e + " (the field is " + info->type.describe() + ")");
+        std::string e = checkField(*info, it.value());
+        if (e.empty() && !fitsFloat(it.value()))
+            e = "number beyond the float range (the field is " + info->type.describe() + ")";
+        if (!e.empty()) return fail(cls.name + "." + name, e);
         out.fields.push_back({info, &it.value()});
     }
     return true;

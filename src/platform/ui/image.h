@@ -3,7 +3,7 @@
 // and `cameraPicture` shows what a render-to-texture camera sees (the minimap).
 #include <string>
 
-#include "platform/scene/component_registry.h"
+#include "platform/scene/component_decl.h"
 
 namespace tv {
 

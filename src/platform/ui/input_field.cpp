@@ -1,5 +1,7 @@
 #include "platform/ui/input_field.h"
 
+#include "platform/scene/component_schema.h"
+
 #include <algorithm>
 
 namespace tv {
@@ -106,11 +108,11 @@ void InputField::setFocused(bool f) {
 
 void InputField::describe(ComponentSchema<InputField>& s) {
     s.field("text", &InputField::text)
-        .field("characterLimit", &InputField::characterLimit)
+        .field("characterLimit", &InputField::characterLimit).atLeast(0)
         .field("onValueChanged", &InputField::onValueChanged)
         .field("onEndEdit", &InputField::onEndEdit)
         .field("placeholder", &InputField::placeholder)
-        .field("fontSize", &InputField::fontSize)
+        .field("fontSize", &InputField::fontSize).above(0)
         .field("textColor", &InputField::textColor)
         .op("SetText", &InputField::setText)
         .op("EndEdit", &InputField::endEdit);

@@ -3,7 +3,7 @@
 // counts characters too, so Cyrillic (two bytes a letter) edits like Latin.
 #include <string>
 
-#include "platform/scene/component_registry.h"
+#include "platform/scene/component_decl.h"
 
 namespace tv {
 

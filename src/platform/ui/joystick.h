@@ -1,8 +1,9 @@
 #pragma once
-// The on-screen joystick: dragging inside it sets two named input axes, -1..1 each.
+// The on-screen joystick: dragging inside it sets two named input axes, -1..1 each. While no
+// finger is on it, the keyboard's and the gamepad's walking axes push its knob instead.
 #include <string>
 
-#include "platform/scene/component_registry.h"
+#include "platform/scene/component_decl.h"
 
 namespace tv {
 
@@ -12,6 +13,9 @@ class Joystick : public Component {
 public:
     std::string horizontalAxis = "HorizontalJoystick";
     std::string verticalAxis = "VerticalJoystick";
+    /// The keyboard's and gamepad's axes that move the knob; empty for none.
+    std::string keyHorizontalAxis = "Horizontal";
+    std::string keyVerticalAxis = "Vertical";
     float radius = 110;       ///< Reference pixels the knob may travel. [Limit: > 0]
     float deadZone = 0.08f;   ///< Share of the radius that reads 0. [Limit: 0..0.9]
     Color knobColor{1, 1, 1, 0.85f};
@@ -27,10 +31,13 @@ public:
     /// Knob offset from the centre, reference pixels, within the radius.
     Vec2 knobOffset() const { return knob_; }
 
+    void update() override;
     void onDisable() override;
     static void describe(ComponentSchema<Joystick>& s);
 
 private:
+    void setAxes(Input& input, const Vec2& axes);
+
     bool dragging_ = false;
     Vec2 knob_{0};
 };

@@ -1,5 +1,7 @@
 #include "platform/ui/rect_transform.h"
 
+#include "platform/scene/component_schema.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -22,8 +24,8 @@ void RectTransform::describe(ComponentSchema<RectTransform>& s) {
 }
 
 void Canvas::describe(ComponentSchema<Canvas>& s) {
-    s.field("referenceResolution", &Canvas::referenceResolution)
-        .field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
+    s.field("referenceResolution", &Canvas::referenceResolution).above(0)
+        .field("matchWidthOrHeight", &Canvas::matchWidthOrHeight).range(0, 1)
         .field("sortOrder", &Canvas::sortOrder);
 }
 

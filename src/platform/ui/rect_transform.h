@@ -3,7 +3,7 @@
 // is the offset of the pivot from the anchor point, in reference pixels; its local rotation
 // and scale turn and scale the element about the pivot (needles, screen-shape adaptation).
 
-#include "platform/scene/component_registry.h"
+#include "platform/scene/component_decl.h"
 namespace tv {
 
 class RectTransform : public Component {

@@ -1,5 +1,7 @@
 #include "platform/ui/slider.h"
 
+#include "platform/scene/component_schema.h"
+
 #include <algorithm>
 
 namespace tv {
@@ -18,7 +20,11 @@ void Slider::describe(ComponentSchema<Slider>& s) {
         .field("minValue", &Slider::minValue)
         .field("maxValue", &Slider::maxValue)
         .field("onValueChanged", &Slider::onValueChanged)
-        .op("SetValue", &Slider::setValue);
+        .op("SetValue", &Slider::setValue)
+        .require([](const ComponentFacts& sl) -> std::string {
+            if (sl.number("maxValue") >= sl.number("minValue")) return "";
+            return "maxValue must be at least minValue: swap them";
+        });
 }
 
 TV_REGISTER_COMPONENT(Slider)

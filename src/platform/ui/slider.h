@@ -1,6 +1,6 @@
 #pragma once
 // A slider between minValue and maxValue; a change calls `onValueChanged` with the new value.
-#include "platform/scene/component_registry.h"
+#include "platform/scene/component_decl.h"
 
 namespace tv {
 

@@ -2,7 +2,7 @@
 // A text label of the interface (UTF-8; the font has Cyrillic).
 #include <string>
 
-#include "platform/scene/component_registry.h"
+#include "platform/scene/component_decl.h"
 
 namespace tv {
 

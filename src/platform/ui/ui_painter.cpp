@@ -20,6 +20,13 @@ namespace tv {
 namespace {
 Color tint(Color c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
 
+// Held down: a bright control darkens, a dark one lights up (darker than dark would not show).
+Color pressedLook(Color c) {
+    const float light = 0.3f * c.r + 0.59f * c.g + 0.11f * c.b;
+    if (light > 0.3f) return tint(c, 0.72f);
+    return {c.r + (1 - c.r) * 0.35f, c.g + (1 - c.g) * 0.35f, c.b + (1 - c.b) * 0.35f, std::max(c.a, 0.9f)};
+}
+
 // Label keys: object id in the low bits, what the label is for in the top bits.
 constexpr uint64_t kKeyText = 0;
 constexpr uint64_t kKeyField = 1ull << 56;
@@ -63,13 +70,18 @@ void paintImage(const UiElement& e, const Image& img, const Button* button, UiDr
     Color c = img.color;
     if (button) {
         if (!button->interactable) c.a *= 0.45f;
-        else if (button->isPressed()) c = tint(c, 0.72f);
+        else if (button->isPressed()) c = pressedLook(c);
     }
     if (c.a <= 0) return;
     Vec2 lo = e.rectMin, hi = e.rectMax;
     const float fill = std::clamp(img.fillAmount, 0.0f, 1.0f);
     if (fill <= 0) return;
     hi.x = lo.x + (hi.x - lo.x) * fill;
+    // The menu keys' choice: a ring around the button.
+    if (button && button->isFocused()) {
+        const Vec2 ring(8);
+        out.quads.push_back(rectQuad(e, lo - ring, hi + ring, {1, 0.85f, 0.3f, 1}, img.cornerRadius + 8));
+    }
     UiQuad q = rectQuad(e, lo, hi, c, img.icon.empty() ? img.cornerRadius : 0);
     q.uvMax.x = fill;
     if (!img.icon.empty()) {

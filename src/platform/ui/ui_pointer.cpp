@@ -66,7 +66,7 @@ void UiPointer::began(Input& input, int id, const Vec2& p) {
     if (!e) return;
     InputField* field = target->getComponent<InputField>();
     focus(field && field->isActiveAndEnabled() ? field : nullptr);
-    if (auto* b = target->getComponent<Button>()) b->press();
+    if (auto* b = target->getComponent<Button>()) b->pressBy(id);
     if (target->getComponent<Slider>() || target->getComponent<Joystick>()) moved(input, id, p);
 }
 
@@ -100,7 +100,7 @@ void UiPointer::ended(Input& input, int id, const Vec2& p) {
             for (GameObject* o : scene_->objects()) {
                 if (o == cap.object && o->id() == cap.objectId) {
                     // Hiding it released it already (Button::onDisable).
-                    if (auto* b = o->getComponent<Button>(); b && b->isPressed()) b->release();
+                    if (auto* b = o->getComponent<Button>()) b->releaseBy(id);
                     if (auto* j = o->getComponent<Joystick>()) j->endDrag(input);
                 }
             }
@@ -109,7 +109,7 @@ void UiPointer::ended(Input& input, int id, const Vec2& p) {
     }
     if (auto* b = e->object->getComponent<Button>()) {
         const bool inside = e->contains(p);
-        if (b->isPressed()) b->release();
+        b->releaseBy(id);
         if (inside) b->click();
     }
     if (auto* j = e->object->getComponent<Joystick>()) j->endDrag(input);
@@ -158,6 +158,8 @@ void UiPointer::process(Scene& scene, Input& input, float width, float height) {
         }
     }
     editField(input);
+    // Keys type into a focused field rather than press the game's controls.
+    input.setTyping(focused_ != nullptr);
 }
 
 }  // namespace tv

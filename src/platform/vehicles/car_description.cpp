@@ -1,6 +1,7 @@
 #include "platform/vehicles/car_description.h"
 
 #include "platform/base/log.h"
+#include "platform/scene/component_schema.h"
 #include "platform/scene/game_object.h"
 
 namespace tv {

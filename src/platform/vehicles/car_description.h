@@ -4,7 +4,7 @@
 // entered and says so in the log when the scene starts.
 #include <unordered_set>
 
-#include "platform/scene/component_registry.h"
+#include "platform/scene/component_decl.h"
 
 namespace tv {
 

@@ -7,6 +7,7 @@
 #include "platform/character/third_person_user_control.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/scene/component_schema.h"
 #include "platform/scene/scene.h"
 #include "platform/vehicles/car_description.h"
 #include "platform/vehicles/follow_cameras.h"
@@ -182,12 +183,12 @@ void CarEntrySequence::onDestroy() {
 }
 
 void CarEntrySequence::describe(ComponentSchema<CarEntrySequence>& s) {
-    s.field("walkToHandleTime", &CarEntrySequence::walkToHandleTime)
-        .field("openDoorTime", &CarEntrySequence::openDoorTime)
-        .field("climbInTime", &CarEntrySequence::climbInTime)
-        .field("sitTime", &CarEntrySequence::sitTime)
-        .field("closeDoorTime", &CarEntrySequence::closeDoorTime)
-        .field("climbOutTime", &CarEntrySequence::climbOutTime);
+    s.field("walkToHandleTime", &CarEntrySequence::walkToHandleTime).atLeast(0)
+        .field("openDoorTime", &CarEntrySequence::openDoorTime).atLeast(0)
+        .field("climbInTime", &CarEntrySequence::climbInTime).atLeast(0)
+        .field("sitTime", &CarEntrySequence::sitTime).atLeast(0)
+        .field("closeDoorTime", &CarEntrySequence::closeDoorTime).atLeast(0)
+        .field("climbOutTime", &CarEntrySequence::climbOutTime).atLeast(0);
 }
 
 TV_REGISTER_COMPONENT(CarEntrySequence)

@@ -4,7 +4,7 @@
 // switched off, it walks to the handle, opens the door, climbs in, sits and closes the door;
 // then the cameras switch and the car becomes player-controlled. Getting out is the reverse,
 // ending with the character standing upright beside the door, walking control on again.
-#include "platform/scene/component_registry.h"
+#include "platform/scene/component_decl.h"
 
 namespace tv {
 
@@ -25,7 +25,7 @@ public:
 
     /// Starts getting in; false (and nothing changes) when not on foot or the car is incomplete.
     bool beginEntry(CarDescription& car, VehicleController& controller);
-    /// While seated: set by the game every frame (touch: `driving` false; simple: F held).
+    /// While seated: set by the game every frame when the player has asked to get out.
     bool exitRequested = false;
 
     Stage stage() const { return stage_; }

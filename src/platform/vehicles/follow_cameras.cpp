@@ -6,6 +6,7 @@
 #include "platform/input/input.h"
 #include "platform/physics/physics_world.h"
 #include "platform/render/render_settings.h"
+#include "platform/scene/component_schema.h"
 #include "platform/scene/scene.h"
 #include "platform/ui/ui_pointer.h"
 
@@ -143,13 +144,13 @@ void PlayerFollowCamera::lateUpdate() {
 
 void PlayerFollowCamera::describe(ComponentSchema<PlayerFollowCamera>& s) {
     s.field("target", &PlayerFollowCamera::target)
-        .field("distance", &PlayerFollowCamera::distance)
-        .field("height", &PlayerFollowCamera::height)
+        .field("distance", &PlayerFollowCamera::distance).above(0)
+        .field("height", &PlayerFollowCamera::height).atLeast(0)
         .field("lookHeight", &PlayerFollowCamera::lookHeight)
-        .field("turnSpeed", &PlayerFollowCamera::turnSpeed)
-        .field("lookSpeed", &PlayerFollowCamera::lookSpeed)
-        .field("stickSpeed", &PlayerFollowCamera::stickSpeed)
-        .field("lookHold", &PlayerFollowCamera::lookHold)
+        .field("turnSpeed", &PlayerFollowCamera::turnSpeed).above(0)
+        .field("lookSpeed", &PlayerFollowCamera::lookSpeed).atLeast(0)
+        .field("stickSpeed", &PlayerFollowCamera::stickSpeed).atLeast(0)
+        .field("lookHold", &PlayerFollowCamera::lookHold).atLeast(0)
         .field("orbitYaw", &PlayerFollowCamera::orbitYaw)
         .field("orbitPitch", &PlayerFollowCamera::orbitPitch);
 }
@@ -194,16 +195,16 @@ void VehicleFollowCamera::lateUpdate() {
 
 void VehicleFollowCamera::describe(ComponentSchema<VehicleFollowCamera>& s) {
     s.field("target", &VehicleFollowCamera::target)
-        .field("view", &VehicleFollowCamera::view)
-        .field("extraViews", &VehicleFollowCamera::extraViews)
+        .field("view", &VehicleFollowCamera::view).atLeast(0)
+        .field("extraViews", &VehicleFollowCamera::extraViews).atLeast(0)
         .field("viewPoints", &VehicleFollowCamera::viewPoints)
-        .field("distance", &VehicleFollowCamera::distance)
-        .field("height", &VehicleFollowCamera::height)
+        .field("distance", &VehicleFollowCamera::distance).above(0)
+        .field("height", &VehicleFollowCamera::height).atLeast(0)
         .field("lookHeight", &VehicleFollowCamera::lookHeight)
-        .field("turnSpeed", &VehicleFollowCamera::turnSpeed)
-        .field("lookSpeed", &VehicleFollowCamera::lookSpeed)
-        .field("stickSpeed", &VehicleFollowCamera::stickSpeed)
-        .field("lookHold", &VehicleFollowCamera::lookHold)
+        .field("turnSpeed", &VehicleFollowCamera::turnSpeed).above(0)
+        .field("lookSpeed", &VehicleFollowCamera::lookSpeed).atLeast(0)
+        .field("stickSpeed", &VehicleFollowCamera::stickSpeed).atLeast(0)
+        .field("lookHold", &VehicleFollowCamera::lookHold).atLeast(0)
         .field("orbitYaw", &VehicleFollowCamera::orbitYaw)
         .field("orbitPitch", &VehicleFollowCamera::orbitPitch);
 }

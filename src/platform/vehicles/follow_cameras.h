@@ -6,7 +6,7 @@
 #include <limits>
 #include <vector>
 
-#include "platform/scene/component_registry.h"
+#include "platform/scene/component_decl.h"
 
 namespace tv {
 
@@ -40,13 +40,13 @@ private:
 class PlayerFollowCamera : public Component {
 public:
     Ref<GameObject> target;
-    float distance = 4.0f;     ///< Metres behind the target. [> 0]
-    float height = 1.8f;       ///< Metres above the target's feet. [>= 0]
+    float distance = 4.0f;     ///< Metres behind the target. [Limit: > 0]
+    float height = 1.8f;       ///< Metres above the target's feet. [Limit: >= 0]
     float lookHeight = 1.4f;   ///< Point looked at, metres above the feet.
-    float turnSpeed = 180;     ///< Degrees per second the orbit swings behind the target. [> 0]
-    float lookSpeed = 0.15f;   ///< Degrees of turn per pixel dragged, in a 1080-pixel-high window. [>= 0]
-    float stickSpeed = 150;    ///< Degrees per second at full right stick. [>= 0]
-    float lookHold = 1.0f;     ///< Seconds a turned view stays after letting go. [>= 0]
+    float turnSpeed = 180;     ///< Degrees per second the orbit swings behind the target. [Limit: > 0]
+    float lookSpeed = 0.15f;   ///< Degrees of turn per pixel dragged, in a 1080-pixel-high window. [Limit: >= 0]
+    float stickSpeed = 150;    ///< Degrees per second at full right stick. [Limit: >= 0]
+    float lookHold = 1.0f;     ///< Seconds a turned view stays after letting go. [Limit: >= 0]
     /// Yaw of the orbit away from behind the target, degrees (what the player turned it by).
     float orbitYaw = 0;
     /// The view's tilt from the resting angle, degrees, positive looking up.
@@ -71,13 +71,13 @@ public:
     int extraViews = 0;
     /// Places of the extra views on the car, in view order; a view without one looks from farther back.
     std::vector<Ref<GameObject>> viewPoints;
-    float distance = 6.0f;     ///< Metres behind the car in the default view. [> 0]
-    float height = 2.2f;       ///< Metres above the car's origin. [>= 0]
+    float distance = 6.0f;     ///< Metres behind the car in the default view. [Limit: > 0]
+    float height = 2.2f;       ///< Metres above the car's origin. [Limit: >= 0]
     float lookHeight = 0.9f;
-    float turnSpeed = 120;     ///< Degrees per second the view swings behind the car. [> 0]
-    float lookSpeed = 0.15f;   ///< Degrees of turn per pixel dragged, in a 1080-pixel-high window. [>= 0]
-    float stickSpeed = 150;    ///< Degrees per second at full right stick. [>= 0]
-    float lookHold = 1.0f;     ///< Seconds a turned view stays after letting go. [>= 0]
+    float turnSpeed = 120;     ///< Degrees per second the view swings behind the car. [Limit: > 0]
+    float lookSpeed = 0.15f;   ///< Degrees of turn per pixel dragged, in a 1080-pixel-high window. [Limit: >= 0]
+    float stickSpeed = 150;    ///< Degrees per second at full right stick. [Limit: >= 0]
+    float lookHold = 1.0f;     ///< Seconds a turned view stays after letting go. [Limit: >= 0]
     /// Yaw of the orbit away from behind the car, degrees (what the player turned it by).
     float orbitYaw = 0;
     /// The view's tilt from the resting angle, degrees, positive looking up.

@@ -9,6 +9,7 @@
 #include "platform/physics/raycast_vehicle.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/physics/wheel_collider.h"
+#include "platform/scene/component_schema.h"
 #include "platform/scene/scene.h"
 
 namespace tv {
@@ -207,22 +208,33 @@ void VehicleController::lateUpdate() {
     }
 }
 
+namespace {
+// The raycast vehicle drives the body beside it on the wheels below it.
+std::string needsBodyAndWheels(const ComponentFacts& car) {
+    if (car.onObject<Rigidbody>() == 0) return "needs a Rigidbody on the same object: add one to '" + car.objectName() + "'";
+    if (car.onChildren<WheelCollider>() == 0)
+        return "has no wheels: give '" + car.objectName() + "' a child object with a WheelCollider for each wheel";
+    return "";
+}
+}  // namespace
+
 void VehicleController::describe(ComponentSchema<VehicleController>& s) {
-    s.field("enginePower", &VehicleController::enginePower)
-        .field("maxForwardSpeed", &VehicleController::maxForwardSpeed)
+    s.require(needsBodyAndWheels)
+        .field("enginePower", &VehicleController::enginePower).atLeast(0)
+        .field("maxForwardSpeed", &VehicleController::maxForwardSpeed).above(0)
         .field("playerControlled", &VehicleController::playerControlled)
         .field("keyboardControl", &VehicleController::keyboardControl)
-        .field("forcePerPower", &VehicleController::forcePerPower)
-        .field("maxReverseSpeed", &VehicleController::maxReverseSpeed)
-        .field("brakeForce", &VehicleController::brakeForce)
-        .field("handBrakeForce", &VehicleController::handBrakeForce)
-        .field("rollingResistance", &VehicleController::rollingResistance)
-        .field("maxSteerAngle", &VehicleController::maxSteerAngle)
-        .field("steerSpeed", &VehicleController::steerSpeed)
-        .field("shiftPowerFactor", &VehicleController::shiftPowerFactor)
+        .field("forcePerPower", &VehicleController::forcePerPower).above(0)
+        .field("maxReverseSpeed", &VehicleController::maxReverseSpeed).above(0)
+        .field("brakeForce", &VehicleController::brakeForce).atLeast(0)
+        .field("handBrakeForce", &VehicleController::handBrakeForce).atLeast(0)
+        .field("rollingResistance", &VehicleController::rollingResistance).atLeast(0)
+        .field("maxSteerAngle", &VehicleController::maxSteerAngle).range(0, 60)
+        .field("steerSpeed", &VehicleController::steerSpeed).range(0, 1)
+        .field("shiftPowerFactor", &VehicleController::shiftPowerFactor).atLeast(1)
         .field("speed", &VehicleController::speed)
         .field("currentGear", &VehicleController::currentGear)
-        .field("engineRPM", &VehicleController::engineRPM);
+        .field("engineRPM", &VehicleController::engineRPM).atLeast(0);
 }
 
 TV_REGISTER_COMPONENT(VehicleController)

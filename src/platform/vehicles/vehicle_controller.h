@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/physics/physics_types.h"
-#include "platform/scene/component_registry.h"
+#include "platform/scene/component_decl.h"
 #include "platform/vehicles/gear_box.h"
 
 namespace tv {
@@ -32,14 +32,14 @@ public:
     /// Read the keyboard ("Vertical", "Horizontal", "Jump" hand brake, "Shift") while player-controlled.
     bool keyboardControl = true;
 
-    float forcePerPower = 50;     ///< Newtons of drive per unit of engine power. [> 0]
-    float maxReverseSpeed = 30;   ///< km/h. [> 0]
-    float brakeForce = 12000;     ///< Newtons over all wheels at full brake. [>= 0]
-    float handBrakeForce = 9000;  ///< Newtons over the rear wheels. [>= 0]
-    float rollingResistance = 250;///< Newtons slowing a car left rolling. [>= 0]
-    float maxSteerAngle = 32;     ///< Degrees at full lock. [0..60]
-    float steerSpeed = 0.07f;     ///< Steering change per physics step. [0..1]
-    float shiftPowerFactor = 1.25f; ///< Drive factor while shift is held. [>= 1]
+    float forcePerPower = 50;     ///< Newtons of drive per unit of engine power. [Limit: > 0]
+    float maxReverseSpeed = 30;   ///< km/h. [Limit: > 0]
+    float brakeForce = 12000;     ///< Newtons over all wheels at full brake. [Limit: >= 0]
+    float handBrakeForce = 9000;  ///< Newtons over the rear wheels. [Limit: >= 0]
+    float rollingResistance = 250;///< Newtons slowing a car left rolling. [Limit: >= 0]
+    float maxSteerAngle = 32;     ///< Degrees at full lock. [Limit: 0..60]
+    float steerSpeed = 0.07f;     ///< Steering change per physics step. [Limit: 0..1]
+    float shiftPowerFactor = 1.25f; ///< Drive factor while shift is held. [Limit: >= 1]
     GearBoxDef gears;
 
     VehicleInput input;

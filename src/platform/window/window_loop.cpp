@@ -3,9 +3,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <set>
 
 #include "platform/audio/audio_listener.h"
 #include "platform/base/log.h"
+#include "platform/device/game_language.h"
 #include "platform/input/input.h"
 #include "platform/input/sdl_input_backend.h"
 #include "platform/loop/engine.h"
@@ -88,7 +90,9 @@ int WindowLoop::open() {
     if (!options_.bindings.is_null() && !bindings.apply(options_.bindings, &error)) {
         engine_.log().error("settings: " + error + "; the default bindings stay");
     }
+    sheet_.setBindings(bindings);
     input_ = std::make_unique<SdlInputBackend>(bindings);
+    for (const std::string& p : input_->problems()) engine_.log().warning("settings: " + p + "; it presses nothing");
     pointer_ = std::make_unique<UiPointer>();
     // The follow cameras ask it which touches the interface holds.
     engine_.provide<UiPointer>(pointer_.get());
@@ -154,19 +158,36 @@ void WindowLoop::setPaused(bool paused) {
     AudioListener::pause = paused;
 }
 
-void WindowLoop::handleKey(const SDL_Event& e) {
-    if (e.key.repeat) return;
-    switch (e.key.keysym.sym) {
-        case SDLK_F11: toggleFullscreen(); break;
-        case SDLK_F3: overlay_.toggle(); break;
-        case SDLK_F12: requestScreenshot(defaultScreenshotFile()); break;
-        case SDLK_ESCAPE:
-            // Esc leaves a text field first, then opens or closes the pause menu.
-            if (pointer_->focusedField()) pointer_->focusedField()->setFocused(false);
-            else setPaused(!pause_.open());
-            break;
-        default: break;
+void WindowLoop::showSheet(bool show) {
+    if (show == sheet_.open()) return;
+    if (show) {
+        sheetOverMenu_ = pause_.open();
+        setPaused(true);
+    } else if (!sheetOverMenu_) {
+        setPaused(false);
     }
+    sheet_.setOpen(show);
+}
+
+void WindowLoop::handleWindowKeys() {
+    // Read from Input, so the keyboard, a gamepad and a script press them alike.
+    const Input& in = engine_.input();
+    if (in.getKeyDown("F11")) toggleFullscreen();
+    if (in.getKeyDown("F3")) overlay_.toggle();
+    if (in.getKeyDown("F12")) requestScreenshot(defaultScreenshotFile());
+    if (in.getKeyDown("F1")) showSheet(!sheet_.open());
+    else if (in.getKeyDown("Escape")) {
+        // Esc leaves a text field first, then the controls sheet, then opens or closes the pause menu.
+        if (pointer_->focusedField()) pointer_->focusedField()->setFocused(false);
+        else if (sheet_.open()) showSheet(false);
+        else setPaused(!pause_.open());
+    }
+}
+
+bool WindowLoop::russian() const {
+    const Scene* s = engine_.scene();
+    const auto* lang = s ? s->services().get<GameLanguage>() : nullptr;
+    return lang && lang->russian();
 }
 
 void WindowLoop::pollEvents() {
@@ -183,25 +204,34 @@ void WindowLoop::pollEvents() {
                     if (options_.onWindowStateChanged) options_.onWindowStateChanged(state_);
                 }
                 break;
-            case SDL_KEYDOWN: handleKey(e); break;
             case SDL_MOUSEBUTTONDOWN:
+                if (sheet_.open() && e.button.button == SDL_BUTTON_LEFT) {
+                    showSheet(false);  // a click anywhere puts the sheet away
+                    continue;
+                }
                 if (pause_.open() && e.button.button == SDL_BUTTON_LEFT) {
                     const Vec2 p(e.button.x * pixelRatio_, (winH - e.button.y) * pixelRatio_);
                     const PauseMenu::Choice c = pause_.click(p, drawWidth_, drawHeight_);
                     if (c == PauseMenu::Choice::Resume) setPaused(false);
+                    if (c == PauseMenu::Choice::Controls) showSheet(true);
                     if (c == PauseMenu::Choice::Quit) running_ = false;
                     continue;  // the game under the menu does not see the click
                 }
                 break;
             default: break;
         }
-        if (!pause_.open()) input_->handle(e, winH, pixelRatio_);
+        // Keys reach the backend under the menu too: Esc and F1 must close it, and a key let go
+        // there must not stay held.
+        const bool key = e.type == SDL_KEYDOWN || e.type == SDL_KEYUP;
+        if (!pause_.open() || key) input_->handle(e, winH, pixelRatio_);
     }
 }
 
 void WindowLoop::frameStart() {
+    // Under the menu only the window's own keys change; the game's keep their state.
+    static const std::set<std::string> windowKeys = {"Escape", "F1", "F3", "F11", "F12"};
+    input_->apply(engine_.input(), pause_.open() ? &windowKeys : nullptr);
     if (!pause_.open()) {
-        input_->apply(engine_.input());
         if (Scene* s = engine_.scene()) {
             pointer_->process(*s, engine_.input(), static_cast<float>(drawWidth_), static_cast<float>(drawHeight_));
         }
@@ -213,11 +243,15 @@ void WindowLoop::frameStart() {
         else SDL_StopTextInput();
     }
     if (options_.onFrameStart) options_.onFrameStart();
+    // After the script, so that its keys move the focus too.
+    if (!pause_.open()) focus_.process(pointer_->layout(), engine_.input());
+    handleWindowKeys();
 }
 
 void WindowLoop::drawOverlays() {
     UiDrawList list;
-    pause_.paint(drawWidth_, drawHeight_, list);
+    if (sheet_.open()) sheet_.paint(drawWidth_, drawHeight_, russian(), list);
+    else pause_.paint(drawWidth_, drawHeight_, russian(), list);
     overlay_.paint(drawWidth_, drawHeight_, render_->stats().drawCalls, list);
     if (!list.quads.empty()) render_->drawOverlay(list);
 }

@@ -7,9 +7,11 @@
 
 #include <SDL.h>
 
+#include "platform/window/controls_sheet.h"
 #include "platform/window/frame_time_overlay.h"
 #include "platform/window/pause_menu.h"
 #include "platform/window/window_options.h"
+#include "platform/ui/ui_focus.h"
 #include "platform/window/window_service.h"
 
 namespace tv {
@@ -33,8 +35,10 @@ private:
     int open();
     void close();
     void pollEvents();
-    void handleKey(const SDL_Event& e);
+    void handleWindowKeys();
     void setPaused(bool paused);
+    void showSheet(bool show);
+    bool russian() const;
     void toggleFullscreen();
     void updateSize();
     void frameStart();
@@ -51,7 +55,10 @@ private:
     RenderSystem* render_ = nullptr;
     std::unique_ptr<SdlInputBackend> input_;
     std::unique_ptr<UiPointer> pointer_;
+    UiFocus focus_;
     PauseMenu pause_;
+    ControlsSheet sheet_;
+    bool sheetOverMenu_ = false;  // the sheet was opened from the pause menu and goes back to it
     FrameTimeOverlay overlay_;
     WindowState state_;
     int drawWidth_ = 1280, drawHeight_ = 720;

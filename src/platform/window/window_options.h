@@ -23,7 +23,7 @@ struct WindowOptions {
     /// Frames per second the loop waits for when the game sets none. 0 leaves pacing to vsync.
     int targetFrameRate = 60;
     /// Scene index loaded once the window is up; -1 keeps the scene the engine already has.
-    int scene = 0;
+    int scene = -1;
     /// Quit after this many seconds of running (real time, pauses included); 0 runs until closed.
     double seconds = 0;
     /// Writes a PNG of the frame drawn at this many seconds, to `screenshotFile`.

@@ -1,0 +1,13 @@
+#include "platform/window/window_texts.h"
+
+namespace tv {
+
+const WindowTexts& windowTexts(bool russian) {
+    static const WindowTexts en{"Pause", "Resume", "Controls", "Quit", "Controls",
+                                "F1 or Esc closes this sheet", "Keyboard", "Gamepad"};
+    static const WindowTexts ru{"Пауза", "Продолжить", "Управление", "Выйти", "Управление",
+                                "F1 или Esc закрывает этот лист", "Клавиатура", "Геймпад"};
+    return russian ? ru : en;
+}
+
+}  // namespace tv
