@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <set>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/base/text_file.h"
 #include "platform/render/mesh_library.h"
 #include "platform/render/mesh_renderer.h"

@@ -3,7 +3,10 @@
 #include <cmath>
 #include <limits>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/base/log.h"
+#include "platform/scene/component_schema.h"
 #include "platform/render/mesh_library.h"
 #include "platform/render/render_resources.h"
 #include "platform/scene/game_object.h"
@@ -68,6 +71,23 @@ void PackedMesh::awake() {
     }
     lib->add(meshName, data.mesh);
 }
+
+// Scene files give the mesh as its own JSON form; dumps show its size, not its numbers.
+namespace detail {
+template <>
+struct FieldTraits<PackedMeshData> {
+    static FieldType type() {
+        FieldType t{FieldKind::Data};
+        t.checkData = [](const nlohmann::json& j) { return checkPackedMesh(j); };
+        t.setData = [](void* v, const nlohmann::json& j) { *static_cast<PackedMeshData*>(v) = unpackMesh(j); };
+        t.dumpData = [](const void* v) -> nlohmann::json {
+            const auto& m = *static_cast<const PackedMeshData*>(v);
+            return std::to_string(m.vertexCount) + " vertices, " + std::to_string(m.mesh.triangleCount()) + " triangles";
+        };
+        return t;
+    }
+};
+}  // namespace detail
 
 void PackedMesh::describe(ComponentSchema<PackedMesh>& s) {
     s.field("meshName", &PackedMesh::meshName).field("data", &PackedMesh::data);

@@ -6,7 +6,9 @@
 #include <string>
 
 #include "platform/render/mesh_data.h"
-#include "platform/scene/component_registry.h"
+#include <nlohmann/json_fwd.hpp>
+
+#include "platform/scene/component_decl.h"
 
 namespace tv {
 
@@ -20,17 +22,6 @@ std::string checkPackedMesh(const nlohmann::json& j);
 /// The mesh of data that checkPackedMesh accepted.
 PackedMeshData unpackMesh(const nlohmann::json& j);
 
-namespace detail {
-template <>
-struct FieldTraits<PackedMeshData> {
-    static FieldType type() { return {FieldKind::String}; }
-    static std::string check(const nlohmann::json& j) { return checkPackedMesh(j); }
-    static void assign(PackedMeshData& v, const nlohmann::json& j, RefResolver&) { v = unpackMesh(j); }
-    static nlohmann::json dump(const PackedMeshData& v) {
-        return std::to_string(v.vertexCount) + " vertices, " + std::to_string(v.mesh.triangleCount()) + " triangles";
-    }
-};
-}  // namespace detail
 
 /// Adds its mesh to the scene's mesh library under `meshName` (renderers name it like a built-in shape).
 class PackedMesh : public Component {
