@@ -169,7 +169,9 @@ TEST_F(CityWalk, TheCameraStaysOutOfABuildingAndOutOfTheCar) {
     EXPECT_GT(pulledIn, 0) << "the swing went through the wall and the camera came in front of it";
     const json back = dump("wall_back.json");
     const Vec3Like cam = pos(back, "Main Camera"), p = pos(back, "Player");
-    EXPECT_GT(std::hypot(cam.x - p.x, cam.z - p.z), 3.5f) << "out again at its distance once clear";
+    const json* onFoot = tvtest::dumpedFields(back, "Main Camera", "PlayerFollowCamera");
+    ASSERT_TRUE(onFoot);
+    EXPECT_GT(std::hypot(cam.x - p.x, cam.z - p.z), 0.9f * (*onFoot)["distance"].get<float>()) << "out again at its distance once clear";
 
     float lowest = 100;
     for (int k = 0; k < 24; ++k) {
@@ -211,12 +213,14 @@ TEST_F(CityWalk, TheCarCameraPullsInFrontOfAWallBehindTheCarAndGoesBackOutAsItDr
         const Vec3Like cam = pos(d, "Main Camera"), car = pos(d, "PlayerCar");
         EXPECT_GT(building.outside(cam), 0.1f) << "camera inside the building";
         const float dist = std::hypot(cam.x - car.x, cam.z - car.z);
+        const float wanted = (*follow)["distance"].get<float>();
         if (std::string(name) == "parked.json") {
-            EXPECT_LT(dist, 3.5f) << "in front of the wall";
+            ASSERT_GT(wanted, 3.5f) << "the view's place lies in the building";
+            EXPECT_LT(dist, 3.1f) << "in front of the wall";
         }
         if (std::string(name) == "away.json") {
             EXPECT_GT(std::abs(car.x - (wallX - 3.1f)), 5) << "the car drove off";
-            EXPECT_GT(dist, 5) << "back out at its distance";
+            EXPECT_GT(dist, 0.8f * wanted) << "back out at its distance";
         }
     }
 }
