@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstddef>
 
+#include <epoxy/gl.h>
+
 #include "platform/anim/animator.h"
 #include "platform/anim/body_mesh.h"
 #include "platform/render/camera.h"
@@ -74,12 +76,12 @@ void SkinnedGpuMesh::upload(const SkinnedMeshData& mesh) {
     glEnableVertexAttribArray(4);
     glVertexAttribPointer(4, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, at(offsetof(GpuSkinnedVertex, weights)));
     glBindVertexArray(0);
-    count_ = static_cast<GLsizei>(mesh.indices.size());
+    count_ = static_cast<int>(mesh.indices.size());
 }
 
 void SkinnedGpuMesh::draw() const {
     glBindVertexArray(vao_);
-    glDrawElements(GL_TRIANGLES, count_, GL_UNSIGNED_INT, nullptr);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count_), GL_UNSIGNED_INT, nullptr);
     glBindVertexArray(0);
 }
 

@@ -4,9 +4,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <cstdint>
 #include <vector>
-
-#include <epoxy/gl.h>
 
 #include "platform/render/render_view.h"
 
@@ -26,11 +25,11 @@ public:
     SkinnedGpuMesh& operator=(const SkinnedGpuMesh&) = delete;
     void upload(const SkinnedMeshData& mesh);
     void draw() const;
-    GLsizei indexCount() const { return count_; }
+    int indexCount() const { return count_; }
 
 private:
-    GLuint vao_ = 0, vbo_ = 0, ibo_ = 0;
-    GLsizei count_ = 0;
+    uint32_t vao_ = 0, vbo_ = 0, ibo_ = 0;  // GL names in our own types, so this header needs no GL
+    int count_ = 0;
 };
 
 class SkinnedDrawer {
