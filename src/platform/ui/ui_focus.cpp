@@ -20,23 +20,24 @@ int nextFocus(const std::vector<FocusBox>& boxes, int current, const Vec2& way) 
     if (current < 0 || current >= static_cast<int>(boxes.size())) return -1;
     const FocusBox& from = boxes[static_cast<size_t>(current)];
     const Vec2 side(std::abs(way.y), std::abs(way.x));  // the axis across the way
-    // Within 45 degrees of the way first; the gap across the way (none where the two boxes
-    // overlap, so a wide slider under a button counts as straight below) counts double.
-    // Outside that only when nothing lies in it, so a button off every row is still reached.
-    int best = -1;
-    bool bestInCone = false;
+    // The same row (or column) first: boxes that overlap across the way, so a wide slider under
+    // a button is straight below it; then those within 45 degrees; then anything ahead, so a
+    // button off every row is still reached. Among equals the nearest, distance across counting
+    // double.
+    int best = -1, bestTier = 3;
     float bestScore = std::numeric_limits<float>::max();
     for (size_t i = 0; i < boxes.size(); ++i) {
         const FocusBox& to = boxes[i];
         const float along = glm::dot(to.centre() - from.centre(), way);
         if (along <= 1) continue;
         const float gapLo = glm::dot(to.lo - from.hi, side), gapHi = glm::dot(from.lo - to.hi, side);
-        const float across = std::max({0.0f, gapLo, gapHi});
-        const bool inCone = across <= along;
+        const float gap = std::max(gapLo, gapHi);  // below 0 where they overlap
+        const float across = std::max(0.0f, gap);
+        const int tier = gap < 0 ? 0 : (across <= along ? 1 : 2);
         const float score = along + 2 * across;
-        if ((inCone && !bestInCone) || (inCone == bestInCone && score < bestScore)) {
+        if (tier < bestTier || (tier == bestTier && score < bestScore)) {
             best = static_cast<int>(i);
-            bestInCone = inCone;
+            bestTier = tier;
             bestScore = score;
         }
     }
@@ -94,11 +95,19 @@ std::vector<uint64_t> UiFocus::reachable(const UiLayout& layout) const {
 }
 
 // The button a screen opens with: the one it had last time, its chosen first one, its first.
+// Of several groups that appear at once (the garage's screen and its top bar's button), the
+// one with the most controls is the screen; the front one of equals.
 uint64_t UiFocus::opening(const std::vector<Target>& ts, const std::set<uint64_t>& groups) const {
+    std::map<uint64_t, size_t> count;
+    uint64_t screen = 0;
+    for (const Target& t : ts) {
+        if (!groups.count(t.group)) continue;
+        if (++count[t.group] >= count[screen]) screen = t.group;
+    }
     const Target* first = nullptr;
     const Target* marked = nullptr;
     for (const Target& t : ts) {
-        if (!groups.count(t.group)) continue;
+        if (t.group != screen) continue;
         if (const auto it = remembered_.find(t.group); it != remembered_.end() && it->second == t.id) return t.id;
         if (!first) first = &t;
         if (!marked && t.button && t.button->firstFocus) marked = &t;
