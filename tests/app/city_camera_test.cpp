@@ -78,6 +78,25 @@ const json* carPart(const json& car, const std::vector<std::string>& path) {
     return found;
 }
 
+/// Height of the roof panel's underside above the cabin object, from the mesh the shipped car
+/// fragments describe for it.
+float roofUnderside(const json& cabin) {
+    std::string mesh;
+    for (const auto& c : cabin["components"])
+        if (c["type"] == "MeshRenderer") mesh = c["fields"].value("mesh", "");
+    const json meshes = json::parse(tvtest::readFile(std::filesystem::path(TORVIK_ASSETS) / "scenes/city/car_meshes.json"));
+    for (const auto& o : meshes["objects"][0]["children"]) {
+        const auto& c = o["components"][0];
+        if (c["type"] != "PackedMesh" || c["fields"]["meshName"] != mesh) continue;
+        const json& v = c["fields"]["data"]["v"];
+        float under = 1e9f;
+        for (size_t i = 1; i < v.size(); i += 3) under = std::min(under, v[i].get<float>());
+        return under;
+    }
+    ADD_FAILURE() << "no mesh '" << mesh << "' for the cabin";
+    return 0;
+}
+
 TEST_F(CityCamera, TheSeatedDriversHeadStaysUnderTheRoof) {
     const tvtest::ProcessResult r = playCity("at 0.5 place tag:Player 1035.8 20.3 1084.0 216\n"
                                              "at 1 call type:GameControl GameControl GetInVehicle\n"
@@ -102,7 +121,7 @@ TEST_F(CityCamera, TheSeatedDriversHeadStaysUnderTheRoof) {
     ASSERT_EQ(mesh, "capsule") << "the check knows the built-in figure only";
     const float figureScale = figure->contains("scale") ? (*figure)["scale"][1].get<float>() : 1.0f;
     const float head = (*player)["position"][1].get<float>() + tv::makeCapsule().boundsMax.y * figureScale;
-    const float roof = (*cabin)["position"][1].get<float>() + tv::makeBox().boundsMax.y * (*cabinDesc)["scale"][1].get<float>();
+    const float roof = (*cabin)["position"][1].get<float>() + roofUnderside(*cabinDesc);
     EXPECT_LT(head, roof - 0.05f) << "head " << head << ", roof " << roof;
 }
 

@@ -88,8 +88,9 @@ TEST_F(GarageWindow, WhatEachTabTunesShowsAboveTheTuningStrip) {
         ASSERT_EQ(before.width, after.width);
         ASSERT_EQ(before.height, after.height);
         const Change change = changeAboveTheStrip(before, after);
-        // Parts seen large: a wing at the least is some 5000 pixels of a 1280x720 window.
-        EXPECT_GT(change.pixels, 4000) << c.tab << ": the change does not show above the strip";
+        // Parts seen large: a wing at the least is some 5000 pixels of a 1280x720 window; a wheel
+        // set changes the rims inside the same tyres, some 2500.
+        EXPECT_GT(change.pixels, c.tab == "changewheels" ? 1800 : 4000) << c.tab << ": the change does not show above the strip";
         if (c.tab == "changetinted") {
             EXPECT_GT(change.darker, 20) << "the darkest tint darkens the windows";
         }

@@ -79,7 +79,7 @@ TEST_F(GarageScene, EarnBuyQuitAndComeBackWithTheLevelAndTheWheels) {
     click("GarageCanvas/ui_tuningpanel/Panel_wheelpanels/slot_Button_select_wheel2/Button_select_wheel2");
     EXPECT_EQ(Garage_controller::moneys, 0);
     EXPECT_TRUE(onScreen("PlayerCar/Wheels/wheel_BR/game_wheel_02_BR"));
-    EXPECT_TRUE(onScreen("GarageRoom/garage_car/garage_car_body/garage_group_wheels2"));
+    EXPECT_TRUE(onScreen("GarageRoom/garage_car/garage_group_wheels2"));
 
     click("GarageCanvas/ui_tuningpanel/button_back_to_menuupgrades");
     click("GarageCanvas/ui_upgradepanel/button_back_to_maingarage");

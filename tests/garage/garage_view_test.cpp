@@ -7,7 +7,9 @@
 #include "garage/garage_view.h"
 #include "platform/render/camera.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/render/render_resources.h"
 #include "platform/render/render_view.h"
+#include "platform/render/mesh_library.h"
 #include "platform/scene/scene.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
@@ -18,15 +20,21 @@ using namespace tv;
 
 namespace {
 
-const std::string kCar = "GarageRoom/garage_car/garage_car_body/";
+const std::string kCar = "GarageRoom/garage_car/";
+const std::string kModel = "garage_car_body/garage_car_model/";
 
-// The eight corners of a unit mesh (box or cylinder) placed by the object's transform.
-std::vector<Vec3> corners(const GameObject& o) {
+// The eight corners of a renderer's mesh bounds placed by the object's transform.
+std::vector<Vec3> corners(const GameObject& o, const MeshData& mesh) {
     std::vector<Vec3> out;
-    for (float x : {-0.5f, 0.5f})
-        for (float y : {-0.5f, 0.5f})
-            for (float z : {-0.5f, 0.5f}) out.push_back(o.transformPoint({x, y, z}));
+    for (float x : {mesh.boundsMin.x, mesh.boundsMax.x})
+        for (float y : {mesh.boundsMin.y, mesh.boundsMax.y})
+            for (float z : {mesh.boundsMin.z, mesh.boundsMax.z}) out.push_back(o.transformPoint({x, y, z}));
     return out;
+}
+
+void renderersBelow(GameObject* o, std::vector<GameObject*>& out) {
+    if (o->getComponent<MeshRenderer>()) out.push_back(o);
+    for (GameObject* c : o->children()) renderersBelow(c, out);
 }
 
 struct GarageViews : tvtest::GarageCity {
@@ -44,16 +52,21 @@ struct GarageViews : tvtest::GarageCity {
     void click(const std::string& path) { clickAndSettle(path); }
     std::vector<Vec3> meshCorners(const std::vector<std::string>& paths) {
         std::vector<Vec3> all;
+        const MeshLibrary* library = meshLibrary(*scene);
+        EXPECT_NE(library, nullptr);
+        if (!library) return all;
         for (const std::string& p : paths) {
             GameObject* o = scene->findPath(kCar + p);
             EXPECT_NE(o, nullptr) << p;
             if (!o) continue;
             std::vector<GameObject*> meshes;
-            if (o->getComponent<MeshRenderer>()) meshes.push_back(o);
-            for (GameObject* c : o->children())
-                if (c->getComponent<MeshRenderer>()) meshes.push_back(c);
-            for (GameObject* m : meshes)
-                for (const Vec3& v : corners(*m)) all.push_back(v);
+            renderersBelow(o, meshes);
+            for (GameObject* m : meshes) {
+                const auto mesh = library->find(m->getComponent<MeshRenderer>()->mesh);
+                EXPECT_TRUE(mesh) << m->path();
+                if (mesh)
+                    for (const Vec3& v : corners(*m, *mesh)) all.push_back(v);
+            }
         }
         return all;
     }
@@ -87,9 +100,12 @@ struct GarageViews : tvtest::GarageCity {
 };
 
 const std::vector<std::string> kWheels = {"garage_group_wheels1"};
-const std::vector<std::string> kBody = {"body_lower", "body_cabin"};
-const std::vector<std::string> kGlass = {"glass_left", "glass_right", "glass_rear", "glass_front"};
-const std::vector<std::string> kSpoilers = {"garage_car_spoiler1", "garage_car_spoiler2", "garage_car_spoiler3"};
+const std::string kBodyPaint = kModel + "Body/body_paint";
+const std::vector<std::string> kBody = {kBodyPaint, kModel + "Body/body_cabin"};
+const std::vector<std::string> kGlass = {kModel + "Body/glass", kModel + "car_FL_door/door_glass", kModel + "car_FR_door/door_glass",
+                                         kModel + "car_BL_door/door_glass", kModel + "car_BR_door/door_glass"};
+const std::vector<std::string> kSpoilers = {kModel + "car_baggage/garage_car_spoiler1", kModel + "car_baggage/garage_car_spoiler2",
+                                            kModel + "car_baggage/garage_car_spoiler3"};
 
 std::vector<std::string> join(std::vector<std::string> a, const std::vector<std::string>& b) {
     a.insert(a.end(), b.begin(), b.end());
@@ -107,11 +123,11 @@ TEST_F(GarageViews, TheMainScreenAndEachTuningTabFrameTheCarClearOfTheInterface)
         std::vector<std::string> parts;
     };
     const Tab tabs[] = {
-        {"changewheels", join(kWheels, {"body_lower"})},
+        {"changewheels", join(kWheels, {kBodyPaint})},
         {"changecolors", join(kBody, kWheels)},
         {"changetinted", kGlass},
-        {"changesuspens", join(kWheels, {"body_lower"})},
-        {"changespoiler", join(kSpoilers, {"body_lower"})},
+        {"changesuspens", join(kWheels, {kBodyPaint})},
+        {"changespoiler", join(kSpoilers, {kBodyPaint})},
     };
     for (const Tab& t : tabs) {
         click(std::string("GarageCanvas/ui_tuningpanel/button_tab_") + t.button);
@@ -155,29 +171,36 @@ TEST_F(GarageViews, NoTwoButtonsOfAnyTuningTabOverlap) {
     }
 }
 
-TEST_F(GarageViews, TheWindowsStandOutsideTheCabinFacingTheTintCamera) {
+TEST_F(GarageViews, TheWindowsFaceTheTintCameraAboveThePaintedBody) {
     click("GarageCanvas/ui_mainpanel/button_menuupgrades");
     click("GarageCanvas/ui_upgradepanel/button_menutuning");
     click("GarageCanvas/ui_tuningpanel/button_tab_changetinted");
-    const GameObject* cabin = scene->findPath(kCar + "body_cabin");
-    ASSERT_NE(cabin, nullptr);
-    const Vec3 cabinHalf = cabin->localScale() * 0.5f;
-    int facing = 0;
+    const MeshLibrary* library = meshLibrary(*scene);
+    ASSERT_NE(library, nullptr);
+    const GameObject* body = scene->findPath(kCar + kBodyPaint);
+    ASSERT_NE(body, nullptr);
+    const auto bodyMesh = library->find(body->getComponent<MeshRenderer>()->mesh);
+    ASSERT_TRUE(bodyMesh);
+    const Vec3 eye = lens->gameObject().position();
+    int seen = 0;
     for (const std::string& name : kGlass) {
         const GameObject* pane = scene->findPath(kCar + name);
         ASSERT_NE(pane, nullptr) << name;
-        // The pane's thin axis is its normal; the whole pane lies beyond the cabin's face there.
-        const Vec3 s = pane->localScale();
-        const int axis = s.x < s.y && s.x < s.z ? 0 : (s.y < s.z ? 1 : 2);
-        const float offset = std::fabs(pane->localPosition()[axis] - cabin->localPosition()[axis]);
-        EXPECT_GE(offset - s[axis] * 0.5f, cabinHalf[axis]) << name << " sits inside the cabin";
-        // The tint camera looks at the outer face of some of them.
-        Vec3 normal(0);
-        normal[axis] = pane->localPosition()[axis] > cabin->localPosition()[axis] ? 1.0f : -1.0f;
-        const Vec3 outward = pane->parent()->rotation() * normal;
-        if (glm::dot(outward, lens->gameObject().position() - pane->position()) > 0) ++facing;
+        const auto mesh = library->find(pane->getComponent<MeshRenderer>()->mesh);
+        ASSERT_TRUE(mesh) << name;
+        // The glass stands above the painted body's top, so the body hides none of it...
+        const Vec3 centre = pane->transformPoint((mesh->boundsMin + mesh->boundsMax) * 0.5f);
+        EXPECT_GT(body->inverseTransformPoint(centre).y, bodyMesh->boundsMax.y) << name << " is sunk in the body";
+        // ...and the camera looks at a face of it rather than along it.
+        for (size_t i = 0; i < mesh->normals.size(); i += 3) {
+            const Vec3 normal = glm::normalize(pane->rotation() * mesh->normals[i]);
+            if (glm::dot(normal, glm::normalize(eye - centre)) > 0.3f) {
+                ++seen;
+                break;
+            }
+        }
     }
-    EXPECT_GE(facing, 2) << "the side and an end window face the camera";
+    EXPECT_GE(seen, 2) << "the side and an end window face the camera";
 }
 
 TEST_F(GarageViews, TheRoomIsClosedAroundEveryPlaceTheCameraTakes) {

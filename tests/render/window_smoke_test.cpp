@@ -59,17 +59,6 @@ Stats regionStats(const tvtest::PngImage& img, int x0, int y0, int x1, int y1) {
     return s;
 }
 
-// Runs a window in a child process: the GL driver and D-Bus keep allocations to process exit,
-// which the leak checker would blame on us, and a driver crash fails one test, not the run.
-int inChild(const std::function<int()>& body) {
-    std::fflush(nullptr);
-    const pid_t pid = fork();
-    if (pid == 0) _exit(body());
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
-
 }  // namespace
 
 TEST(WindowMode, NoDisplayExitsWithCodeTwoAndNamesTheWayOut) {
@@ -100,7 +89,7 @@ TEST(WindowMode, RendersTheTestCityWithItsInterfaceText) {
         o.screenshotAt = 1.8;
         o.screenshotFile = dir / (withText ? "with.png" : "without.png");
         o.vsync = false;
-        const int code = inChild([&] {
+        const int code = tvtest::inChild([&] {
             WindowRun run;
             Scene& scene = run.engine.loadEmptyScene("city");
             tvtest::TestCityDef def;

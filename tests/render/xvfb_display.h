@@ -3,7 +3,9 @@
 // number and points DISPLAY at it, or uses the display already there when Xvfb is missing.
 #include <csignal>
 #include <cstdlib>
+#include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -90,5 +92,16 @@ private:
     bool ok_ = false;
     std::string why_;
 };
+
+// Runs a window in a child process: the GL driver and D-Bus keep allocations to process exit,
+// which the leak checker would blame on us, and a driver crash fails one test, not the run.
+inline int inChild(const std::function<int()>& body) {
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) _exit(body());
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
 
 }  // namespace tvtest

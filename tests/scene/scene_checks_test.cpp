@@ -136,7 +136,8 @@ TEST_F(SceneChecks, TheShippedCityKeepsItsLimitsAndEveryValueReadsBackAsWritten)
         if (!cls) continue;
         std::unique_ptr<Component> fresh;
         for (const FieldInfo& f : cls->fields) {
-            if (!f.settable()) continue;
+            // Data fields dump a summary (a mesh's size), not their numbers.
+            if (!f.settable() || f.type.kind == FieldKind::Data) continue;
             SCOPED_TRACE(c->gameObject().path() + "#" + cls->name + "." + f.name);
             const json value = dumpField(f, *c);
             EXPECT_EQ(checkField(f, value), "") << value.dump();

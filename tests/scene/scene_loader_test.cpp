@@ -19,7 +19,7 @@ TEST_F(LoaderFixture, BuildsObjectsWithTransformsTagsAndFields) {
     const SceneLoadResult r = loadFixture("basic.json");
     ASSERT_TRUE(r.ok) << r.describe();
     ASSERT_EQ(scene->roots().size(), 2u);
-    GameObject* car = scene->roots()[0];
+    GameObject* car = scene->roots().front();
     EXPECT_EQ(car->name(), "Car");
     EXPECT_EQ(car->tag(), "Vehicle");
     expectVec(car->localPosition(), {10, 0, -5});

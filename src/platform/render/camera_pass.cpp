@@ -7,16 +7,14 @@
 #include "platform/render/camera.h"
 #include "platform/render/frustum.h"
 #include "platform/render/gl_shader.h"
-#include "platform/render/gpu_mesh_cache.h"
+#include "platform/render/gpu_mesh.h"
 #include "platform/render/material.h"
-#include "platform/render/mesh_library.h"
-#include "platform/render/mesh_renderer.h"
+#include "platform/render/mesh_instances.h"
 #include "platform/render/particle_renderer.h"
 #include "platform/render/render_batches.h"
 #include "platform/render/render_settings.h"
 #include "platform/render/render_system.h"
 #include "platform/render/shadow_pass.h"
-#include "platform/scene/game_object.h"
 
 namespace tv {
 
@@ -25,6 +23,7 @@ Vec4 toVec4(const Color& c) { return {c.r, c.g, c.b, c.a}; }
 }  // namespace
 
 void CameraPass::render(const Camera& cam, int width, int height, bool allowShadows) {
+    toTexture_ = cam.renderToTexture;
     const float aspect = static_cast<float>(width) / static_cast<float>(std::max(1, height));
     const RenderView view = makeRenderView(cam, aspect);
     const SunLight sun = findSun(cam, in_.lights, in_.cameras);
@@ -75,93 +74,116 @@ void CameraPass::setLitUniforms(const Camera& cam, const RenderView& view, const
 }
 
 void CameraPass::setMaterialSlots(GlShader& shader, const std::vector<std::string>& names) {
+    std::vector<const Material*>& found = slotScratch_;
+    found.clear();
+    for (const std::string& n : names) found.push_back(in_.materials ? in_.materials->find(n) : nullptr);
+    setMaterialSlots(shader, found, true);
+}
+
+void CameraPass::setMaterialSlots(GlShader& shader, const std::vector<const Material*>& materials, bool opaque) {
     Vec4 colors[kSlotsPerBatch];
     float unlit[kSlotsPerBatch] = {};
-    const size_t n = std::min<size_t>(names.size(), kSlotsPerBatch);
+    const size_t n = std::min<size_t>(materials.size(), kSlotsPerBatch);
     for (size_t i = 0; i < n; ++i) {
-        const Material* m = in_.materials ? in_.materials->find(names[i]) : nullptr;
+        const Material* m = materials[i];
         colors[i] = m ? toVec4(m->color) : Vec4(1);
-        colors[i].a = 1;  // batches are opaque
+        if (opaque) colors[i].a = 1;
         unlit[i] = m && m->unlit ? 1.0f : 0.0f;
     }
     shader.setArray("uColors", colors, static_cast<int>(n));
     glUniform1fv(shader.location("uUnlit"), static_cast<GLsizei>(n), unlit);
 }
 
+void CameraPass::submit(GpuMesh& mesh, int first, int count, bool depthOnly) {
+    const int calls = RenderSettings::instancing ? 1 : count;
+    const int perCall = RenderSettings::instancing ? count : 1;
+    for (int i = 0; i < calls; ++i) mesh.drawInstances(in_.instanceBuffer, first + i * perCall, perCall);
+    stats_.drawCalls += calls;
+    if (depthOnly) stats_.shadowDrawCalls += calls;
+    if (toTexture_) stats_.textureDrawCalls += calls;
+    stats_.triangles += mesh.indexCount() / 3 * count;
+}
+
 void CameraPass::drawOpaque(const RenderView& view, const Camera& cam, GlShader& shader, bool depthOnly) {
-    shader.set("uModel", Mat4(1));
+    // Cull everything first, so the pass uploads its copies once, then draw.
     const Frustum frustum(view.viewProj);
+    std::vector<InstanceRecord>& records = in_.instanceBuffer.records();
+    records.clear();
+    struct Draw {
+        GpuMesh* mesh;
+        const StaticBatch* batch;  ///< set for a static batch,
+        const MeshGroup* group;    ///< else the copies' group
+        int first, count;
+    };
+    std::vector<Draw> draws;
     for (const RenderBatches::GpuBatch& b : in_.batches.batches()) {
         if (!cam.drawsLayer(b.cpu.layer)) continue;
         if (!depthOnly && distanceToBox(view.position, b.cpu.boundsMin, b.cpu.boundsMax) >
                               std::min(cam.cullDistance(b.cpu.layer), view.farDistance))
             continue;
         if (!frustum.intersects(b.cpu.boundsMin, b.cpu.boundsMax)) continue;
-        if (!depthOnly) setMaterialSlots(shader, b.cpu.materials);
-        b.mesh->draw();
-        ++stats_.drawCalls;
-        ++stats_.batchesDrawn;
-        stats_.triangles += b.mesh->indexCount() / 3;
+        draws.push_back({b.mesh.get(), &b.cpu, nullptr, static_cast<int>(records.size()), 1});
+        records.push_back({});
     }
-    for (MeshRenderer* r : in_.batches.dynamicRenderers()) {
-        if (!r->isActiveAndEnabled()) continue;
-        const Material* m = in_.materials ? &in_.materials->get(r->material) : nullptr;
-        if (m && (m->color.a < 0.999f || m->overlay)) continue;
-        if (depthOnly && !r->castShadows) continue;
-        const int layer = std::clamp(r->layer, 0, 31);
-        if (!cam.drawsLayer(layer)) continue;
-        auto data = in_.meshes ? in_.meshes->find(r->mesh) : nullptr;
-        GpuMesh* mesh = in_.meshCache.get(r->mesh, in_.meshes);
-        if (!mesh || !data) continue;
-        const Mat4 world = r->gameObject().localToWorld();
-        Vec3 lo, hi;
-        transformBox(world, data->boundsMin, data->boundsMax, lo, hi);
-        if (!depthOnly && distanceToBox(view.position, lo, hi) > std::min(cam.cullDistance(layer), view.farDistance))
-            continue;
-        if (!frustum.intersects(lo, hi)) continue;
-        shader.set("uModel", world);
-        if (!depthOnly) setMaterialSlots(shader, {r->material});
-        mesh->draw();
-        ++stats_.drawCalls;
-        ++stats_.renderersDrawn;
-        stats_.triangles += mesh->indexCount() / 3;
+    for (const MeshInstances* set : {&in_.batches.staticInstances(), &in_.instances}) {
+        for (const MeshGroup& g : set->groups()) {
+            const int first = static_cast<int>(records.size());
+            for (const MeshCopy& c : g.copies) {
+                if (depthOnly && !c.castShadows) continue;
+                if (!cam.drawsLayer(c.layer)) continue;
+                if (!depthOnly && distanceToBox(view.position, c.boundsMin, c.boundsMax) >
+                                      std::min(cam.cullDistance(c.layer), view.farDistance))
+                    continue;
+                if (!frustum.intersects(c.boundsMin, c.boundsMax)) continue;
+                records.push_back({c.world, c.slot});
+            }
+            const int count = static_cast<int>(records.size()) - first;
+            if (count > 0) draws.push_back({g.mesh, nullptr, &g, first, count});
+        }
+    }
+    if (draws.empty()) return;
+    in_.instanceBuffer.upload();
+    for (const Draw& d : draws) {
+        if (!depthOnly) {
+            if (d.batch) setMaterialSlots(shader, d.batch->materials);
+            else setMaterialSlots(shader, d.group->materials, true);
+        }
+        submit(*d.mesh, d.first, d.count, depthOnly);
+        if (d.batch) ++stats_.batchesDrawn;
+        else stats_.renderersDrawn += d.count;
     }
 }
 
 void CameraPass::drawBlended(const RenderView& view, const Camera& cam) {
     // Glass, then markers over everything; far to near so glass behind glass blends right.
+    // Order matters here, so each copy keeps a call of its own.
     struct Item {
-        MeshRenderer* r;
+        const BlendedCopy* c;
         float d;
-        bool overlay;
     };
     std::vector<Item> items;
-    for (MeshRenderer* r : in_.batches.dynamicRenderers()) {
-        if (!r->isActiveAndEnabled() || !in_.materials) continue;
-        const Material& m = in_.materials->get(r->material);
-        if (m.color.a >= 0.999f && !m.overlay) continue;
-        if (!cam.drawsLayer(std::clamp(r->layer, 0, 31))) continue;
-        items.push_back({r, glm::length(r->gameObject().position() - view.position), m.overlay});
+    for (const BlendedCopy& c : in_.instances.blended()) {
+        if (!cam.drawsLayer(c.layer)) continue;
+        items.push_back({&c, glm::length(Vec3(c.world[3]) - view.position)});
     }
     if (items.empty()) return;
     std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
-        return a.overlay != b.overlay ? !a.overlay : a.d > b.d;
+        return a.c->material->overlay != b.c->material->overlay ? !a.c->material->overlay : a.d > b.d;
     });
+    std::vector<InstanceRecord>& records = in_.instanceBuffer.records();
+    records.clear();
+    for (const Item& it : items) records.push_back({it.c->world, 0});
+    in_.instanceBuffer.upload();
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    for (const Item& it : items) {
-        GpuMesh* mesh = in_.meshCache.get(it.r->mesh, in_.meshes);
-        if (!mesh) continue;
-        if (it.overlay) glDisable(GL_DEPTH_TEST);
-        in_.lit.set("uModel", it.r->gameObject().localToWorld());
-        const Material& m = in_.materials->get(it.r->material);
-        Vec4 c = toVec4(m.color);
-        float unlit = m.unlit ? 1.0f : 0.0f;
-        in_.lit.setArray("uColors", &c, 1);
-        glUniform1fv(in_.lit.location("uUnlit"), 1, &unlit);
-        mesh->draw();
-        ++stats_.drawCalls;
+    std::vector<const Material*>& one = slotScratch_;
+    for (size_t i = 0; i < items.size(); ++i) {
+        const BlendedCopy& c = *items[i].c;
+        if (c.material->overlay) glDisable(GL_DEPTH_TEST);
+        one.assign(1, c.material);
+        setMaterialSlots(in_.lit, one, false);
+        submit(*c.mesh, static_cast<int>(i), 1, false);
     }
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);
@@ -172,7 +194,9 @@ void CameraPass::drawParticles(const RenderView& view) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    stats_.drawCalls += in_.particleRenderer.draw(in_.particles, view.viewProj, view.right, view.up);
+    const int n = in_.particleRenderer.draw(in_.particles, view.viewProj, view.right, view.up);
+    stats_.drawCalls += n;
+    if (toTexture_) stats_.textureDrawCalls += n;
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
 }

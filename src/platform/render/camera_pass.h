@@ -10,14 +10,16 @@ namespace tv {
 
 class Camera;
 class GlShader;
-class GpuMeshCache;
+class InstanceBuffer;
+class GpuMesh;
 class Light;
 class MaterialLibrary;
-class MeshLibrary;
+class MeshInstances;
 class ParticleRenderer;
 class ParticleSystem;
 class RenderBatches;
 class ShadowPass;
+struct Material;
 struct RenderStats;
 
 /// What a camera's draw reads and uses; everything outlives the pass.
@@ -25,10 +27,10 @@ struct CameraPassInputs {
     GlShader& lit;
     ShadowPass& shadows;
     ParticleRenderer& particleRenderer;
-    GpuMeshCache& meshCache;
     const RenderBatches& batches;
+    const MeshInstances& instances;  ///< this frame's moving renderers
+    InstanceBuffer& instanceBuffer;
     MaterialLibrary* materials;
-    MeshLibrary* meshes;
     const std::vector<Light*>& lights;
     const std::vector<Camera*>& cameras;  ///< every camera, active or not: they decide which lights are whose
     const std::vector<ParticleSystem*>& particles;
@@ -47,9 +49,14 @@ private:
     void drawBlended(const RenderView& view, const Camera& cam);
     void drawParticles(const RenderView& view);
     void setMaterialSlots(GlShader& shader, const std::vector<std::string>& materials);
+    void setMaterialSlots(GlShader& shader, const std::vector<const Material*>& materials, bool opaque);
+    /// One call for `count` copies from `first` on (a call each with instancing off).
+    void submit(GpuMesh& mesh, int first, int count, bool depthOnly);
 
     const CameraPassInputs& in_;
     RenderStats& stats_;
+    bool toTexture_ = false;
+    std::vector<const Material*> slotScratch_;
 };
 
 }  // namespace tv

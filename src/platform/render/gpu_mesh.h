@@ -1,6 +1,8 @@
 #pragma once
 // Vertex and index buffers on the GPU. One vertex layout for everything lit: position, normal
-// and a material slot (the batches pick each vertex's colour from a table by slot).
+// and a material slot (the batches pick each vertex's colour from a table by slot). Every draw
+// is instanced: each copy's model matrix and slot offset come from an instance buffer, so a
+// static batch is one copy at the identity and a moving mesh is one call for all its copies.
 #include <cstdint>
 #include <vector>
 
@@ -18,6 +20,30 @@ struct LitVertex {
     float slot;
 };
 
+/// Per-copy vertex data: model matrix (columns) and a slot added to the vertices' own.
+struct InstanceRecord {
+    Mat4 model{1};
+    float slot = 0;
+};
+
+/// A stream of instance records, filled and uploaded once per pass.
+class InstanceBuffer {
+public:
+    InstanceBuffer() = default;
+    ~InstanceBuffer();
+    InstanceBuffer(const InstanceBuffer&) = delete;
+    InstanceBuffer& operator=(const InstanceBuffer&) = delete;
+
+    std::vector<InstanceRecord>& records() { return records_; }
+    /// Sends the records to the GPU; earlier draws keep the data they were given.
+    void upload();
+    GLuint id() const { return buffer_; }
+
+private:
+    GLuint buffer_ = 0;
+    std::vector<InstanceRecord> records_;
+};
+
 class GpuMesh {
 public:
     GpuMesh() = default;
@@ -26,15 +52,21 @@ public:
     GpuMesh& operator=(const GpuMesh&) = delete;
 
     void upload(const std::vector<LitVertex>& vertices, const std::vector<uint32_t>& indices);
+    /// Keeps the mesh's bounds for culling its copies.
     void upload(const MeshData& mesh);
-    void draw() const;
+    /// Draws copies first .. first + count - 1 of the buffer's uploaded records in one call.
+    void drawInstances(const InstanceBuffer& instances, int first, int count);
     bool empty() const { return count_ == 0; }
     GLsizei indexCount() const { return count_; }
+    const Vec3& boundsMin() const { return boundsMin_; }
+    const Vec3& boundsMax() const { return boundsMax_; }
 
 private:
     void release();
     GLuint vao_ = 0, vbo_ = 0, ibo_ = 0;
     GLsizei count_ = 0;
+    Vec3 boundsMin_{0}, boundsMax_{0};
+    bool instanceAttribs_ = false;
 };
 
 }  // namespace tv

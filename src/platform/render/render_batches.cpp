@@ -2,11 +2,18 @@
 
 #include <algorithm>
 
+#include "platform/render/gpu_mesh_cache.h"
 #include "platform/render/mesh_library.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/scene/game_object.h"
 
 namespace tv {
+
+namespace {
+// A mesh up to this size costs less merged into its cell's batch than culled copy by copy (a
+// box has 24 vertices); bigger ones are drawn instanced.
+constexpr size_t kMergedVertexLimit = 64;
+}  // namespace
 
 void RenderBatches::add(MeshRenderer& r) {
     // Code sets the static flag after adding the component; rebuild() sorts them out.
@@ -33,19 +40,21 @@ void RenderBatches::clear() {
     static_.clear();
     revisions_.clear();
     batches_.clear();
+    staticInstances_.clear();
     dirty_ = true;
 }
 
 void RenderBatches::releaseGpu() {
     batches_.clear();
+    staticInstances_.clear();
     dirty_ = true;
 }
 
-void RenderBatches::rebuild(const MeshLibrary* meshes) {
+void RenderBatches::rebuild(const MeshLibrary* meshes, MaterialLibrary* materials, GpuMeshCache& cache) {
     sortByStaticFlag();
     if (!dirty_ || !meshes) return;
     dirty_ = false;
-    build(*meshes);
+    build(*meshes, materials, cache);
 }
 
 void RenderBatches::sortByStaticFlag() {
@@ -77,13 +86,18 @@ void RenderBatches::sortByStaticFlag() {
     }
 }
 
-void RenderBatches::build(const MeshLibrary& meshes) {
+void RenderBatches::build(const MeshLibrary& meshes, MaterialLibrary* materials, GpuMeshCache& cache) {
     std::vector<StaticItem> items;
     items.reserve(static_.size());
+    staticInstances_.clear();
     for (MeshRenderer* r : static_) {
         if (!r->isActiveAndEnabled()) continue;
         auto mesh = meshes.find(r->mesh);
         if (!mesh) continue;
+        if (mesh->positions.size() > kMergedVertexLimit) {
+            staticInstances_.add(*r, materials, &meshes, cache, true);
+            continue;
+        }
         items.push_back({mesh, r->gameObject().localToWorld(), r->material, std::clamp(r->layer, 0, 31)});
     }
     // Creation order keeps batches the same from run to run.

@@ -8,9 +8,12 @@ struct RenderSettings {
     static inline Color ambientLight{0.45f, 0.45f, 0.5f, 1};
     /// 0 cheap, 1 adds shadows and a longer draw distance.
     static inline int qualityLevel = 1;
+    /// Off, every copy of a mesh gets a call of its own: the same picture, for comparing.
+    static inline bool instancing = true;
     static void reset() {
         ambientLight = {0.45f, 0.45f, 0.5f, 1};
         qualityLevel = 1;
+        instancing = true;
     }
 };
 

@@ -36,6 +36,7 @@ bool RenderSystem::attachContext(std::string* error) {
     shadows_ = std::make_unique<ShadowPass>();
     ui_ = std::make_unique<UiRenderer>();
     particleRenderer_ = std::make_unique<ParticleRenderer>();
+    instanceBuffer_ = std::make_unique<InstanceBuffer>();
     if (!lit_->build(shaders::kLitVertex, shaders::kLitFragment, error)) return false;
     if (!shadows_->init(error)) return false;
     if (!ui_->init(error) || !particleRenderer_->init(error)) return false;
@@ -47,7 +48,9 @@ bool RenderSystem::attachContext(std::string* error) {
 void RenderSystem::detachContext() {
     ready_ = false;
     batches_.releaseGpu();
+    instances_ = {};
     meshCache_.clear();
+    instanceBuffer_.reset();
     targets_.clear();
     lit_.reset();
     shadows_.reset();
@@ -80,6 +83,7 @@ void RenderSystem::sceneUnloading(Scene& scene) {
     scene.removeObserver(this);
     scene_ = nullptr;
     batches_.clear();
+    instances_ = {};
     cameras_.clear();
     lights_.clear();
     particles_.clear();
@@ -119,8 +123,8 @@ void RenderSystem::objectActiveChanged(GameObject& o) {
 }
 
 void RenderSystem::renderCamera(const Camera& cam, int width, int height, bool allowShadows) {
-    const CameraPassInputs in{*lit_,   *shadows_, *particleRenderer_, meshCache_, batches_, materials_,
-                              meshes_, lights_,   cameras_,           particles_};
+    const CameraPassInputs in{*lit_,      *shadows_,       *particleRenderer_, batches_, instances_,
+                              *instanceBuffer_, materials_, lights_,   cameras_,  particles_};
     CameraPass(in, stats_).render(cam, width, height, allowShadows);
 }
 
@@ -128,8 +132,10 @@ void RenderSystem::draw(Scene& scene) {
     if (!ready_ || &scene != scene_) return;
     stats_ = {};
     if (meshCache_.dropIfChanged(meshes_)) batches_.markDirty();
-    batches_.rebuild(meshes_);
+    batches_.rebuild(meshes_, materials_, meshCache_);
     stats_.staticBatches = static_cast<int>(batches_.batches().size());
+    // Once a frame, for every camera and pass.
+    instances_.gather(batches_.dynamicRenderers(), materials_, meshes_, meshCache_);
 
     std::vector<Camera*> cams;
     for (Camera* c : cameras_) {

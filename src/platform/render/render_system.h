@@ -11,6 +11,7 @@
 #include "platform/loop/engine.h"
 #include "platform/render/gpu_mesh.h"
 #include "platform/render/gpu_mesh_cache.h"
+#include "platform/render/mesh_instances.h"
 #include "platform/render/render_batches.h"
 #include "platform/render/static_batches.h"
 #include "platform/ui/ui_draw_list.h"
@@ -30,9 +31,11 @@ class MaterialLibrary;
 class MeshLibrary;
 
 struct RenderStats {
-    int drawCalls = 0;
+    int drawCalls = 0;         ///< Every pass, the interface included.
+    int shadowDrawCalls = 0;   ///< Of those, into the sun's shadow map.
+    int textureDrawCalls = 0;  ///< Of those, for render-to-texture cameras (the minimap).
     int batchesDrawn = 0;
-    int renderersDrawn = 0;
+    int renderersDrawn = 0;    ///< Mesh copies drawn, however many calls drew them.
     int staticBatches = 0;
     int triangles = 0;
 };
@@ -80,6 +83,8 @@ private:
 
     RenderBatches batches_;
     GpuMeshCache meshCache_;
+    MeshInstances instances_;
+    std::unique_ptr<InstanceBuffer> instanceBuffer_;
     std::vector<Camera*> cameras_;
     std::vector<Light*> lights_;
     std::vector<ParticleSystem*> particles_;

@@ -6,7 +6,8 @@ const char* const kLitVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in float aSlot;
-uniform mat4 uModel;
+layout(location = 3) in mat4 aModel;
+layout(location = 7) in float aInstanceSlot;
 uniform mat4 uViewProj;
 uniform mat4 uShadowViewProj;
 uniform vec4 uColors[32];
@@ -17,10 +18,15 @@ out vec4 vColor;
 out vec4 vShadow;
 out float vUnlit;
 void main() {
-    vec4 world = uModel * vec4(aPos, 1.0);
-    int slot = clamp(int(aSlot + 0.5), 0, 31);
+    vec4 world = aModel * vec4(aPos, 1.0);
+    int slot = clamp(int(aSlot + aInstanceSlot + 0.5), 0, 31);
     vWorld = world.xyz;
-    vNormal = mat3(uModel) * aNormal;
+    // The cofactor matrix turns normals right under any scale (the inverse transpose up to a
+    // factor, which the normalize in the fragment takes out; the sign keeps mirrored copies
+    // facing out).
+    mat3 m = mat3(aModel);
+    mat3 cofactor = mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1]));
+    vNormal = cofactor * aNormal * sign(dot(m[0], cofactor[0]));
     vColor = uColors[slot];
     vUnlit = uUnlit[slot];
     vShadow = uShadowViewProj * world;
@@ -72,9 +78,9 @@ void main() {
 
 const char* const kDepthVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
-uniform mat4 uModel;
+layout(location = 3) in mat4 aModel;
 uniform mat4 uViewProj;
-void main() { gl_Position = uViewProj * uModel * vec4(aPos, 1.0); }
+void main() { gl_Position = uViewProj * aModel * vec4(aPos, 1.0); }
 )";
 
 const char* const kDepthFragment = R"(#version 330 core

@@ -11,8 +11,9 @@
 #include <string>
 #include <string_view>
 
-#include "platform/loop/routine.h"
+#include "platform/scene/routine.h"
 #include "platform/scene/ref.h"
+#include "platform/scene/slot_list.h"
 
 namespace tv {
 
@@ -95,6 +96,7 @@ private:
     bool started_ = false;
     bool enabledCalled_ = false;  // onEnable ran and onDisable not yet
     bool destroyed_ = false;
+    size_t sceneSlot_ = kNoSlot;  // place in the scene's component list
 };
 
 }  // namespace tv

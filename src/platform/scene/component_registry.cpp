@@ -26,6 +26,7 @@ const char* fieldKindName(FieldKind kind) {
         case FieldKind::Template: return "template";
         case FieldKind::Point: return "point";
         case FieldKind::Binding: return "binding";
+        case FieldKind::Data: return "data";
     }
     return "?";
 }

@@ -27,6 +27,8 @@
 #include <typeindex>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "platform/scene/component.h"
 #include "platform/scene/field_types.h"
 
@@ -36,7 +38,8 @@ struct ComponentClass;
 struct ComponentDesc;
 struct ObjectDesc;
 
-enum class FieldKind { Bool, Int, Float, String, Vec2, Vec3, Color, Object, ComponentRef, Template, Point, Binding };
+/// `Data`: a value with a JSON form of its own (a mesh, say), read and written by the hooks below.
+enum class FieldKind { Bool, Int, Float, String, Vec2, Vec3, Color, Object, ComponentRef, Template, Point, Binding, Data };
 const char* fieldKindName(FieldKind kind);
 
 struct FieldType {
@@ -55,6 +58,11 @@ struct FieldType {
     /// Enumerations, kept as their whole-number value.
     int (*getInt)(const void* value) = nullptr;
     void (*setInt)(void* value, int v) = nullptr;
+    /// Data fields: what is wrong with the file's value (empty when sound), setting it, and its
+    /// form in dumps.
+    std::string (*checkData)(const nlohmann::json& j) = nullptr;
+    void (*setData)(void* value, const nlohmann::json& j) = nullptr;
+    nlohmann::json (*dumpData)(const void* value) = nullptr;
     /// Arrays (a std::vector of one of the above).
     size_t (*size)(const void* value) = nullptr;
     void (*resize)(void* value, size_t n) = nullptr;

@@ -198,6 +198,7 @@ std::string checkScalar(const FieldType& t, const json& j) {
         case FieldKind::Template: return detail::checkRef(j);
         case FieldKind::Point: return detail::checkPoint(j);
         case FieldKind::Binding: return detail::checkBinding(j);
+        case FieldKind::Data: return t.checkData(j);
     }
     return "unknown field kind";
 }
@@ -244,6 +245,7 @@ void assignScalar(const FieldType& t, void* v, const json& j, RefResolver& r) {
             return;
         case FieldKind::Point: *static_cast<ScenePoint*>(v) = detail::parsePoint(j); return;
         case FieldKind::Binding: *static_cast<Binding*>(v) = detail::parseBinding(j, r); return;
+        case FieldKind::Data: t.setData(v, j); return;
     }
 }
 
@@ -276,6 +278,7 @@ json dumpScalar(const FieldType& t, const void* v) {
             return {{"position", vec3Json(p.position)}, {"rotation", vec3Json(p.rotation)}};
         }
         case FieldKind::Binding: return detail::dumpBinding(*static_cast<const Binding*>(v));
+        case FieldKind::Data: return t.dumpData(v);
     }
     return json();
 }

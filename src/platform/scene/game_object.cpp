@@ -53,7 +53,7 @@ void GameObject::setParent(GameObject* parent, bool keepWorldTransform) {
     if (parent_) {
         parent_->removeChild(this);
     } else {
-        scene_->roots_.erase(std::remove(scene_->roots_.begin(), scene_->roots_.end(), this), scene_->roots_.end());
+        scene_->roots_.remove(this);
     }
     parent_ = parent;
     if (parent_) {
@@ -61,13 +61,13 @@ void GameObject::setParent(GameObject* parent, bool keepWorldTransform) {
     } else {
         scene_->roots_.push_back(this);
     }
+    moved();
     if (keepWorldTransform) {
         setPosition(worldPos);
         setRotation(worldRot);
         const Vec3 ps = parent_ ? parent_->lossyScale() : Vec3(1);
-        localScale_ = worldScale / glm::max(ps, Vec3(1e-6f));
+        setLocalScale(worldScale / glm::max(ps, Vec3(1e-6f)));
     }
-    moved();
     refreshActive(parent_ ? parent_->activeInHierarchy_ : true);
 }
 
@@ -113,23 +113,43 @@ bool GameObject::isDescendantOf(const GameObject* other) const {
     return false;
 }
 
-Mat4 GameObject::localToWorld() const {
-    Mat4 local = glm::translate(Mat4(1), localPosition_) * glm::mat4_cast(localRotation_) *
-                 glm::scale(Mat4(1), localScale_);
-    return parent_ ? parent_->localToWorld() * local : local;
+void GameObject::markStale() {
+    worldStale_ = true;
+    inverseStale_ = true;
+    for (GameObject* child : children_) {
+        if (!child->worldStale_) child->markStale();
+    }
 }
 
-Vec3 GameObject::position() const {
-    return parent_ ? parent_->transformPoint(localPosition_) : localPosition_;
+void GameObject::refreshWorld() const {
+    // Translation * rotation * scale, written out: the same values without two full products.
+    const glm::mat3 r = glm::mat3_cast(localRotation_);
+    const Mat4 local(Vec4(r[0] * localScale_.x, 0), Vec4(r[1] * localScale_.y, 0), Vec4(r[2] * localScale_.z, 0),
+                     Vec4(localPosition_, 1));
+    if (parent_) {
+        const WorldTransform& p = parent_->world();
+        world_.matrix = p.matrix * local;
+        world_.rotation = glm::normalize(p.rotation * localRotation_);
+        world_.scale = p.scale * localScale_;
+    } else {
+        world_.matrix = local;
+        world_.rotation = localRotation_;
+        world_.scale = localScale_;
+    }
+    worldStale_ = false;
+}
+
+const Mat4& GameObject::worldToLocal() const {
+    if (inverseStale_) {
+        worldToLocal_ = glm::inverse(world().matrix);
+        inverseStale_ = false;
+    }
+    return worldToLocal_;
 }
 
 void GameObject::setPosition(const Vec3& world) {
     localPosition_ = parent_ ? parent_->inverseTransformPoint(world) : world;
     moved();
-}
-
-Quat GameObject::rotation() const {
-    return parent_ ? glm::normalize(parent_->rotation() * localRotation_) : localRotation_;
 }
 
 void GameObject::setRotation(const Quat& world) {
@@ -150,13 +170,9 @@ void GameObject::queueMove() {
     scene_->movedWatched_.push_back(this);
 }
 
-Vec3 GameObject::lossyScale() const { return parent_ ? parent_->lossyScale() * localScale_ : localScale_; }
+Vec3 GameObject::transformPoint(const Vec3& local) const { return Vec3(world().matrix * Vec4(local, 1)); }
 
-Vec3 GameObject::transformPoint(const Vec3& local) const { return Vec3(localToWorld() * Vec4(local, 1)); }
-
-Vec3 GameObject::inverseTransformPoint(const Vec3& world) const {
-    return Vec3(glm::inverse(localToWorld()) * Vec4(world, 1));
-}
+Vec3 GameObject::inverseTransformPoint(const Vec3& world) const { return Vec3(worldToLocal() * Vec4(world, 1)); }
 
 Component* GameObject::attach(std::unique_ptr<Component> c) {
     Component* raw = c.get();

@@ -9,6 +9,7 @@
 
 #include "platform/base/math.h"
 #include "platform/scene/ref.h"
+#include "platform/scene/slot_list.h"
 
 namespace tv {
 
@@ -50,7 +51,8 @@ public:
     bool isDescendantOf(const GameObject* other) const;
 
     // Transform. Local values are relative to the parent; rotations are quaternions inside and
-    // Euler degrees at the edges.
+    // Euler degrees at the edges. World values are kept until this object or an ancestor moves,
+    // is scaled or changes parent.
     const Vec3& localPosition() const { return localPosition_; }
     void setLocalPosition(const Vec3& p) {
         localPosition_ = p;
@@ -72,14 +74,14 @@ public:
         moved();
     }
 
-    Vec3 position() const;
+    Vec3 position() const { return Vec3(world().matrix[3]); }
     void setPosition(const Vec3& world);
-    Quat rotation() const;
+    Quat rotation() const { return world().rotation; }
     void setRotation(const Quat& world);
     Vec3 eulerAngles() const { return eulerFromQuat(rotation()); }
     void setEulerAngles(const Vec3& e) { setRotation(quatFromEuler(e)); }
-    Vec3 lossyScale() const;
-    Mat4 localToWorld() const;
+    Vec3 lossyScale() const { return world().scale; }
+    Mat4 localToWorld() const { return world().matrix; }
     Vec3 forward() const { return rotation() * Vec3(0, 0, 1); }
     Vec3 right() const { return rotation() * Vec3(1, 0, 0); }
     Vec3 up() const { return rotation() * Vec3(0, 1, 0); }
@@ -110,13 +112,28 @@ public:
 
 private:
     friend class Scene;
+    struct WorldTransform {
+        Mat4 matrix{1};
+        Quat rotation{1, 0, 0, 0};
+        Vec3 scale{1};
+    };
+    const WorldTransform& world() const {
+        if (worldStale_) refreshWorld();
+        return world_;
+    }
+    void refreshWorld() const;
+    const Mat4& worldToLocal() const;
+    /// After a transform change: the world values of the subtree go stale (a stale object has
+    /// only stale descendants, so marking stops at the first stale one), and watchers hear of it.
+    void moved() {
+        if (!worldStale_) markStale();
+        if (watchedBelow_ > 0) queueMove();
+    }
+    void markStale();
+    void queueMove();
     Component* attach(std::unique_ptr<Component> c);
     void refreshActive(bool parentActive);
     void removeChild(GameObject* child);
-    void moved() {
-        if (watchedBelow_ > 0) queueMove();
-    }
-    void queueMove();
 
     Scene* scene_;
     uint64_t id_;
@@ -130,10 +147,16 @@ private:
     Vec3 localPosition_{0};
     Quat localRotation_{1, 0, 0, 0};
     Vec3 localScale_{1};
+    mutable WorldTransform world_;
+    mutable Mat4 worldToLocal_{1};
+    mutable bool worldStale_ = true;
+    mutable bool inverseStale_ = true;  // always stale while world_ is
     std::vector<std::unique_ptr<Component>> components_;
     int watches_ = 0;       // watches on this object
     int watchedBelow_ = 0;  // watches on this object and its descendants
     bool moveQueued_ = false;
+    size_t orderSlot_ = kNoSlot;  // places in the scene's lists
+    size_t rootSlot_ = kNoSlot;
 };
 
 }  // namespace tv

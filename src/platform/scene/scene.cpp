@@ -18,23 +18,21 @@ Scene::~Scene() {
     tearingDown_ = true;
     // Everything ends with the scene: removal steps run, routines stop.
     for (Component* c : components_) {
-        if (c && c->awoken_ && !c->destroyed_) {
+        if (c->awoken_ && !c->destroyed_) {
             c->destroyed_ = true;
             c->onDestroy();
         }
     }
     for (Component* c : components_) {
-        if (c) {
-            for (SceneObserver* o : observers_) o->componentRemoved(*c);
-        }
+        for (SceneObserver* o : observers_) o->componentRemoved(*c);
     }
     // References from outside the scene (shared fields) read as null from here on, and so do
     // those the objects hold to each other while they are freed in no particular order.
-    for (Component* c : components_) {
-        if (c) c->markGone();
-    }
-    for (auto& o : owned_) o->markGone();
+    for (Component* c : components_) c->markGone();
+    for (GameObject* o : order_) o->markGone();
     delayed_.clear();
+    for (GameObject* o : order_) delete o;
+    removed_.clear();
 }
 
 Log& Scene::log() const { return *services_.log; }
@@ -44,8 +42,7 @@ Input& Scene::input() const { return *services_.input; }
 const FrameClock& Scene::clock() const { return *services_.clock; }
 
 GameObject* Scene::createObject(std::string name, GameObject* parent) {
-    owned_.push_back(std::make_unique<GameObject>(*this, std::move(name)));
-    GameObject* o = owned_.back().get();
+    auto* o = new GameObject(*this, std::move(name));
     order_.push_back(o);
     if (parent) {
         o->parent_ = parent;
@@ -137,14 +134,14 @@ void Scene::destroy(Component* component) {
 
 GameObject* Scene::find(std::string_view name) const {
     for (GameObject* o : order_) {
-        if (o && o->activeInHierarchy_ && o->name_ == name) return o;
+        if (o->activeInHierarchy_ && o->name_ == name) return o;
     }
     return nullptr;
 }
 
 GameObject* Scene::findAny(std::string_view name) const {
     for (GameObject* o : order_) {
-        if (o && o->name_ == name) return o;
+        if (o->name_ == name) return o;
     }
     return nullptr;
 }
@@ -163,7 +160,7 @@ GameObject* Scene::findPath(std::string_view path) const {
 
 GameObject* Scene::findWithTag(std::string_view tag) const {
     for (GameObject* o : order_) {
-        if (o && o->activeInHierarchy_ && o->tag_ == tag) return o;
+        if (o->activeInHierarchy_ && o->tag_ == tag) return o;
     }
     return nullptr;
 }
@@ -171,23 +168,23 @@ GameObject* Scene::findWithTag(std::string_view tag) const {
 std::vector<GameObject*> Scene::findAllWithTag(std::string_view tag) const {
     std::vector<GameObject*> out;
     for (GameObject* o : order_) {
-        if (o && o->activeInHierarchy_ && o->tag_ == tag) out.push_back(o);
+        if (o->activeInHierarchy_ && o->tag_ == tag) out.push_back(o);
     }
     return out;
 }
 
 Component* Scene::findComponent(std::string_view typeName) const {
     for (Component* c : components_) {
-        if (c && c->typeName() == typeName) return c;
+        if (c->typeName() == typeName) return c;
     }
     return nullptr;
 }
 
 void Scene::runStarts() {
     routines_.setClock(clock().time, clock().frameCount);
-    const size_t count = components_.size();
+    const size_t count = components_.rawSize();
     for (size_t i = 0; i < count; ++i) {
-        Component* c = components_[i];
+        Component* c = components_.raw(i);
         if (c && c->awoken_ && !c->started_ && !c->destroyed_ && c->isActiveAndEnabled()) {
             c->started_ = true;
             c->start();
@@ -196,17 +193,17 @@ void Scene::runStarts() {
 }
 
 void Scene::runFixedUpdates() {
-    const size_t count = components_.size();
+    const size_t count = components_.rawSize();
     for (size_t i = 0; i < count; ++i) {
-        Component* c = components_[i];
+        Component* c = components_.raw(i);
         if (c && c->started_ && !c->destroyed_ && c->isActiveAndEnabled()) c->fixedUpdate();
     }
 }
 
 void Scene::runUpdates() {
-    const size_t count = components_.size();
+    const size_t count = components_.rawSize();
     for (size_t i = 0; i < count; ++i) {
-        Component* c = components_[i];
+        Component* c = components_.raw(i);
         if (c && c->started_ && !c->destroyed_ && c->isActiveAndEnabled()) c->update();
     }
 }
@@ -214,7 +211,7 @@ void Scene::runUpdates() {
 void Scene::runRoutines() { routines_.resumeDue(clock().time, clock().frameCount); }
 
 void Scene::addDelayedCall(Component* owner, double seconds, std::function<void()> call) {
-    delayed_.push_back({owner, clock().time + seconds, std::move(call)});
+    delayed_.push_back({Ref<Component>(owner), clock().time + seconds, std::move(call)});
 }
 
 void Scene::cancelDelayedCalls(const Component* owner) {
@@ -229,7 +226,8 @@ void Scene::runDelayedCalls() {
     const size_t count = delayed_.size();
     for (size_t i = 0; i < count; ++i) {
         if (delayed_[i].cancelled || delayed_[i].at > now) continue;
-        if (delayed_[i].owner && delayed_[i].owner->destroyed_) {
+        const Component* owner = delayed_[i].owner.get();
+        if (!owner || owner->destroyed_) {
             delayed_[i].cancelled = true;
             continue;
         }
@@ -242,24 +240,24 @@ void Scene::runDelayedCalls() {
 }
 
 void Scene::runLateUpdates() {
-    const size_t count = components_.size();
+    const size_t count = components_.rawSize();
     for (size_t i = 0; i < count; ++i) {
-        Component* c = components_[i];
+        Component* c = components_.raw(i);
         if (c && c->started_ && !c->destroyed_ && c->isActiveAndEnabled()) c->lateUpdate();
     }
 }
 
 void Scene::runQuit() {
-    const size_t count = components_.size();
+    const size_t count = components_.rawSize();
     for (size_t i = 0; i < count; ++i) {
-        Component* c = components_[i];
+        Component* c = components_.raw(i);
         if (c && c->awoken_ && !c->destroyed_ && c->object_->activeInHierarchy()) c->onApplicationQuit();
     }
 }
 
 void Scene::destroyComponentNow(Component* c) {
+    // Its delayed calls end with it: their owner reference reads null from markGone on.
     routines_.stopAll(c);
-    cancelDelayedCalls(c);
     if (c->enabledCalled_) {
         c->enabledCalled_ = false;
         c->onDisable();
@@ -267,8 +265,7 @@ void Scene::destroyComponentNow(Component* c) {
     if (c->awoken_) c->onDestroy();
     for (SceneObserver* o : observers_) o->componentRemoved(*c);
     c->markGone();
-    auto it = std::find(components_.begin(), components_.end(), c);
-    if (it != components_.end()) *it = nullptr;
+    components_.remove(c);
 }
 
 void Scene::destroyNow(GameObject* o) {
@@ -281,14 +278,15 @@ void Scene::destroyNow(GameObject* o) {
     if (o->parent_) {
         o->parent_->removeChild(o);
     } else {
-        roots_.erase(std::remove(roots_.begin(), roots_.end(), o), roots_.end());
+        roots_.remove(o);
     }
     o->parent_ = nullptr;
+    if (!o->worldStale_) o->markStale();
     o->destroyed_ = true;
     if (o->moveQueued_) movedWatched_.erase(std::remove(movedWatched_.begin(), movedWatched_.end(), o), movedWatched_.end());
     o->markGone();
-    auto it = std::find(order_.begin(), order_.end(), o);
-    if (it != order_.end()) *it = nullptr;
+    order_.remove(o);
+    removed_.emplace_back(o);
 }
 
 void Scene::endFrame() {
@@ -306,18 +304,14 @@ void Scene::endFrame() {
         objs.swap(pendingObjectRemovals_);
         for (GameObject* o : objs) {
             // Already gone with a removed ancestor?
-            if (std::find(order_.begin(), order_.end(), o) == order_.end()) continue;
+            if (!order_.contains(o)) continue;
             destroyNow(o);
         }
     }
-    if (std::find(order_.begin(), order_.end(), nullptr) != order_.end()) {
-        order_.erase(std::remove(order_.begin(), order_.end(), nullptr), order_.end());
-        // Every object marked for removal was removed by the loop above.
-        owned_.erase(std::remove_if(owned_.begin(), owned_.end(),
-                                    [](const std::unique_ptr<GameObject>& p) { return p->destroyed_; }),
-                     owned_.end());
-    }
-    components_.erase(std::remove(components_.begin(), components_.end(), nullptr), components_.end());
+    removed_.clear();
+    order_.compactIfSparse();
+    roots_.compactIfSparse();
+    components_.compactIfSparse();
 }
 
 void Scene::takeMovedWatched(std::vector<GameObject*>& out) {

@@ -9,9 +9,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/loop/routine.h"
+#include "platform/scene/routine.h"
 #include "platform/scene/field_types.h"
 #include "platform/scene/game_object.h"
+#include "platform/scene/slot_list.h"
 
 namespace tv {
 
@@ -104,11 +105,14 @@ public:
     std::vector<T*> findComponents() const;
     Component* findComponent(std::string_view typeName) const;
 
-    const std::vector<GameObject*>& roots() const { return roots_; }
+    using ObjectList = SlotList<GameObject, &GameObject::orderSlot_>;
+    using RootList = SlotList<GameObject, &GameObject::rootSlot_>;
+    using ComponentList = SlotList<Component, &Component::sceneSlot_>;
+    const RootList& roots() const { return roots_; }
     /// Every object in creation order (destroyed ones until the end of the frame).
-    const std::vector<GameObject*>& objects() const { return order_; }
+    const ObjectList& objects() const { return order_; }
     /// Every component in creation order.
-    const std::vector<Component*>& components() const { return components_; }
+    const ComponentList& components() const { return components_; }
 
     // Steps of one frame, called by the engine in this order.
     void runStarts();
@@ -122,7 +126,7 @@ public:
 
     // Called by components.
     struct DelayedCall {
-        Component* owner;
+        Ref<Component> owner;  // the call ends with its owner
         double at;
         std::function<void()> call;
         bool cancelled = false;
@@ -157,11 +161,11 @@ private:
     SceneServices services_;
     std::string name_;
     RoutineScheduler routines_;
-    std::vector<std::unique_ptr<GameObject>> owned_;  // roots and children alike
-    std::vector<GameObject*> roots_;
-    std::vector<GameObject*> order_;
+    ObjectList order_;  // owns the objects, roots and children alike
+    RootList roots_;
     std::vector<GameObject*> movedWatched_;  // queued by GameObject::queueMove
-    std::vector<Component*> components_;
+    ComponentList components_;
+    std::vector<std::unique_ptr<GameObject>> removed_;  // freed at the end of the frame
     std::vector<GameObject*> pendingObjectRemovals_;
     std::vector<Component*> pendingComponentRemovals_;
     std::vector<DelayedCall> delayed_;
@@ -174,7 +178,7 @@ private:
 template <class T>
 T* Scene::findComponent() const {
     for (Component* c : components_) {
-        if (!c || c->isDestroyed()) continue;
+        if (c->isDestroyed()) continue;
         if (auto* t = dynamic_cast<T*>(c)) return t;
     }
     return nullptr;
@@ -184,7 +188,7 @@ template <class T>
 std::vector<T*> Scene::findComponents() const {
     std::vector<T*> out;
     for (Component* c : components_) {
-        if (!c || c->isDestroyed()) continue;
+        if (c->isDestroyed()) continue;
         if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
     }
     return out;

@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace tv {
@@ -81,7 +82,14 @@ private:
 struct RoutineAwaiter {
     RoutineWake wake;
     bool await_ready() const noexcept { return false; }
-    void await_suspend(Routine::Handle h) noexcept { h.promise().wake = std::move(wake); }
+    void await_suspend(Routine::Handle h) noexcept {
+        // Most waits carry no condition or operation; leave those members alone then.
+        RoutineWake& w = h.promise().wake;
+        w.kind = wake.kind;
+        w.seconds = wake.seconds;
+        if (wake.until || w.until) w.until = std::move(wake.until);
+        if (wake.operation || w.operation) w.operation = std::move(wake.operation);
+    }
     void await_resume() const noexcept {}
 };
 
@@ -97,7 +105,9 @@ RoutineAwaiter waitFor(std::shared_ptr<const AsyncOperation> operation);
 /// Identifies a started routine; 0 is "none".
 using RoutineId = uint64_t;
 
-/// Runs every routine of a scene. Routines resume in the order they were started.
+/// Runs every routine of a scene. Routines whose wait is over resume in the order they were
+/// started. Routines waiting for a time sit in a timer queue and cost nothing until they are
+/// due; only those waiting for a frame, a condition or an operation are looked at every frame.
 class RoutineScheduler {
 public:
     ~RoutineScheduler();
@@ -123,23 +133,57 @@ public:
     }
 
 private:
+    enum class Place : uint8_t { None, Timer, Polled, Due };
     struct Entry {
-        RoutineId id;
-        Component* owner;
+        RoutineId id = 0;
+        Component* owner = nullptr;
         std::string name;
         Routine::Handle handle;
+        size_t heapPos = 0;  // in the timer queue
+        Place place = Place::None;
         bool stopped = false;
         bool running = false;
     };
-    void resume(Entry& e);
+    bool resume(Entry& e);
     bool due(const Entry& e) const;
-    void collect();
+    void place(Entry& e, std::vector<Entry*>& polled);
+    void markStopped(Entry& e, bool dropFromOwner);
+    void endHandle(Entry& e);
+    void release(Entry& e);
+    void flushEnded();
+    // The timer queue keeps its keys beside the entries so that ordering it reads no entry.
+    struct Timer {
+        double at;       // a wait of NaN never ends
+        RoutineId id;    // equal times keep start order
+        uint64_t frame;  // frame in which the wait began
+        Entry* entry;
+    };
+    void heapPush(const Timer& t);
+    Timer heapPop();
+    void heapRemove(size_t i);
+    void heapSet(size_t i, const Timer& t) {
+        timers_[i] = t;
+        t.entry->heapPos = i;
+    }
+    void siftUp(size_t i, Timer t);
+    void siftDown(size_t i);
+    void takeDueTimers(double limit);
+    static bool earlier(const Timer& a, const Timer& b) { return a.at < b.at || (a.at == b.at && a.id < b.id); }
 
-    std::vector<std::unique_ptr<Entry>> entries_;
+    // Every entry not yet freed, stopped ones included until no list holds them.
+    std::unordered_map<RoutineId, Entry> entries_;
+    std::unordered_map<const Component*, std::vector<Entry*>> byOwner_;  // running ones only
+    std::vector<Timer> timers_;           // min-heap on (at, id)
+    std::vector<Entry*> polled_;          // checked every frame, in start order
+    std::vector<Entry*> nextPolled_;      // polled_ of the next frame, built during a pass
+    std::vector<Entry*> startedInPass_;   // wait for the next pass
+    std::vector<Timer> dueTimers_;
+    std::vector<Routine::Handle> ended_;  // frames freed once no routine runs
     RoutineId nextId_ = 1;
     double now_ = 0;
     uint64_t frame_ = 0;
-    int depth_ = 0;  // >0 while a routine runs; removal waits until it is back to 0
+    int depth_ = 0;  // >0 while a routine runs
+    bool inPass_ = false;
     Log* log_;
 };
 
