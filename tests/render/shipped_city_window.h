@@ -11,7 +11,6 @@
 
 #include "app/app_config.h"
 #include "app/settings_loader.h"
-#include "garage/garage_environment.h"
 #include "platform/base/log.h"
 #include "platform/base/random.h"
 #include "platform/device/settings.h"
@@ -109,8 +108,6 @@ public:
         info_.applicationId = config->applicationId;
         engine.provide(&info_);
         engine.provide(&settings_);
-        garage_ = {info_.language, settings_.getString("/services/privacyPolicyUrl")};
-        engine.provide(&garage_);
         engine.provide<tv::UrlOpener>(&urls_);
         const tv::SceneLoadResult r = engine.loadScene(2);
         if (!r.ok) {
@@ -136,7 +133,6 @@ public:
 private:
     tv::Settings settings_;
     tv::SystemInfo info_;
-    tv::GarageEnvironment garage_;
     tv::RecordingUrlOpener urls_;
     std::unique_ptr<WindowEngine> run_;
     tv::RenderSystem* render_ = nullptr;
