@@ -269,18 +269,19 @@ TEST_F(ControlsRun, ThePauseMenuAndTheSheetAnswerTheMenuKeys) {
     if (tvtest::XvfbDisplay::findOnPath("xdotool").empty()) GTEST_SKIP() << "xdotool is not installed";
     const std::string shots = (dir / "data" / "torvik" / "screenshots").string();
     const std::string script = file("s.txt",
+                                    "at 0.5 place tag:Player " + std::string(kAtHandle) + "\n"
                                     "at 1 key Escape down\n"  // the menu: game time stops until it resumes
-                                    "at 1.5 dump " + path("resumed.json") + "\n"
-                                    "at 1.6 key Escape up\n"
-                                    "at 2 key Escape down\n");  // the menu again
+                                    "at 1.1 key Escape up\n"
+                                    "at 4 dump " + path("resumed.json") + "\n"
+                                    "at 4.5 key Escape down\n");  // the menu again
     std::atomic<bool> lost{false};
     const auto started = std::chrono::steady_clock::now();
     std::thread player([&] {
         xdo("search --sync --name TORVIK windowfocus --sync");
         std::this_thread::sleep_for(std::chrono::milliseconds(2500));
         // Down to the controls sheet, Enter opens it, F12 takes its picture, Backspace goes back to
-        // the menu, Up to resume, Enter resumes.
-        xdo("key Down sleep 0.3 key Return sleep 0.6 key F12 sleep 0.6 key BackSpace sleep 0.3 key Up sleep 0.3 key Return");
+        // the menu, Up to resume, Enter held as a player holds it resumes.
+        xdo("key Down sleep 0.3 key Return sleep 0.6 key F12 sleep 0.6 key BackSpace sleep 0.3 key Up sleep 0.3 keydown Return sleep 0.25 keyup Return");
         lost = !waitFor(dir / "resumed.json");
         std::this_thread::sleep_for(std::chrono::milliseconds(1500));
         xdo("key Down sleep 0.3 key Down sleep 0.3 key Return");  // quit
@@ -292,9 +293,11 @@ TEST_F(ControlsRun, ThePauseMenuAndTheSheetAnswerTheMenuKeys) {
     ASSERT_EQ(r.exitCode, 0) << r.err;
     ASSERT_FALSE(lost) << "Enter on resume did not resume";
     EXPECT_LT(took, 30) << "Enter on quit did not quit";
+    const Snapshot resumed = at("resumed.json");
+    EXPECT_FALSE(resumed.seated || resumed.driving) << "the Enter that resumed also got in at the door";
     const double t = dump("end.json")["time"].get<double>();
-    EXPECT_GE(t, 2.0);
-    EXPECT_LT(t, 2.5) << "the second menu stopped the game until quit";
+    EXPECT_GE(t, 4.5);
+    EXPECT_LT(t, 5.0) << "the second menu stopped the game until quit";
     ASSERT_TRUE(std::filesystem::exists(shots));
     std::filesystem::path shot;
     for (const auto& f : std::filesystem::directory_iterator(shots)) shot = f.path();

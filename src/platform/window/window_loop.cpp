@@ -155,6 +155,7 @@ void WindowLoop::setPaused(bool paused) {
         clock.timeScale = 0;
     } else {
         clock.timeScale = savedTimeScale_;
+        keysAfterMenu_ = true;
     }
     pause_.setOpen(paused);
     AudioListener::pause = paused;
@@ -254,7 +255,13 @@ void WindowLoop::frameStart() {
     // Under the menu only the window's own keys change; the game's keep their state.
     static const std::set<std::string> windowKeys = {"Escape", "F1",       "F3",        "F11",      "F12",      "MenuUp",
                                                      "MenuDown", "MenuLeft", "MenuRight", "MenuPress", "MenuBack"};
-    input_->apply(engine_.input(), pause_.open() ? &windowKeys : nullptr);
+    // A key that closed the menu (Enter on resume, B) is still held as the game goes on: the
+    // game's keys wait for it to come up, or Enter would get in the car and B open its door.
+    if (keysAfterMenu_ && !pause_.open()) {
+        const Input& in = engine_.input();
+        keysAfterMenu_ = in.getKey("MenuPress") || in.getKey("MenuBack");
+    }
+    input_->apply(engine_.input(), pause_.open() || keysAfterMenu_ ? &windowKeys : nullptr);
     if (!pause_.open()) {
         if (Scene* s = engine_.scene()) {
             pointer_->process(*s, engine_.input(), static_cast<float>(drawWidth_), static_cast<float>(drawHeight_));
