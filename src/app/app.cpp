@@ -25,6 +25,7 @@
 #include "platform/loop/engine.h"
 #include "platform/loop/quit_signals.h"
 #include "platform/scene/component_registry.h"
+#include "platform/scene/schema_dump.h"
 #include "platform/store/save_store.h"
 #include "platform/window/run_windowed.h"
 
@@ -122,6 +123,12 @@ int runApp(const std::vector<std::string>& args, std::ostream& out, std::ostream
     Log log;
     // Shared fields live for one run; a run starts from their first values.
     ComponentRegistry::instance().resetAllShared();
+    if (cl.schema) {
+        nlohmann::json schema = schemaJson(ComponentRegistry::instance());
+        tidyFloats(schema);
+        out << schema.dump(1, ' ', false, nlohmann::json::error_handler_t::replace) << "\n" << std::flush;
+        return out ? 0 : kExitRunFailed;
+    }
     std::optional<Startup> startup = readStartup(cl, log, err);
     if (!startup) return kExitBadInput;
     log.setEchoLevel(cl.verbose ? LogLevel::Info : startup->config.logLevel);

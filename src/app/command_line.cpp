@@ -141,6 +141,7 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& args, std::os
                           ->type_name("WxH")->check(validator(checkWindowSize));
     app.add_flag("--fullscreen", cl.fullscreen, "Window: start in fullscreen for this run (F11 switches)");
     app.add_flag("--verbose", cl.verbose, "Show every log line on the terminal, not only warnings and errors");
+    app.add_flag("--schema", cl.schema, "Print every component class with its fields and operations (JSON) and exit");
 
     // CLI11 takes the arguments last first.
     std::vector<std::string> reversed(args.rbegin(), args.rend());

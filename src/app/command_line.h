@@ -33,6 +33,8 @@ struct CommandLine {
     std::optional<int> windowWidth;      ///< Screen points. [kMinWindowWidth, kMaxWindowSide] of app_config.h
     std::optional<int> windowHeight;     ///< [kMinWindowHeight, kMaxWindowSide]
     bool fullscreen = false;
+    /// Print the component schema (every class, its fields and operations) and end.
+    bool schema = false;
 };
 
 /// Exit code for a command line, settings file, script or scene the game cannot use.

@@ -25,16 +25,6 @@ json floatJson(float v) {
     return d;
 }
 
-void tidyFloats(json& j) {
-    if (j.is_number_float()) {
-        const double d = j.get<double>();
-        const float f = static_cast<float>(d);
-        if (static_cast<double>(f) == d) j = floatJson(f);
-    } else if (j.is_structured()) {
-        for (auto& e : j) tidyFloats(e);
-    }
-}
-
 json vecJson(const Vec3& v) { return {floatJson(v.x), floatJson(v.y), floatJson(v.z)}; }
 
 json componentJson(const Component& c) {
@@ -91,6 +81,16 @@ json storeJson(const SaveStore& store) {
 }
 
 }  // namespace
+
+void tidyFloats(json& j) {
+    if (j.is_number_float()) {
+        const double d = j.get<double>();
+        const float f = static_cast<float>(d);
+        if (static_cast<double>(f) == d) j = floatJson(f);
+    } else if (j.is_structured()) {
+        for (auto& e : j) tidyFloats(e);
+    }
+}
 
 json stateDump(Engine& engine) {
     json dump;

@@ -15,6 +15,10 @@ class Engine;
 
 nlohmann::json stateDump(Engine& engine);
 
+/// Floats widened to double, written back in their shortest form (0.1f as 0.1, not
+/// 0.10000000149011612), everywhere in `j`.
+void tidyFloats(nlohmann::json& j);
+
 /// Written atomically: a reader never sees half a dump.
 bool writeStateDump(Engine& engine, const std::filesystem::path& file, std::string& error);
 

@@ -96,7 +96,6 @@ void Game_controller::awake() {
     }
     main_game_player = main_character_man;
     if (auto* follow = main_camera->getComponent<PlayerFollowCamera>()) follow->target = main_game_player;
-    vehicleCamera_ = scene().findComponent<VehicleFollowCamera>();
 
     placeCar();
     point_player_spawn_near_car = scene().find("carpoint_player_spawn");
@@ -173,9 +172,9 @@ void Game_controller::updateMinimapMarker() {
     if (!minimap_car_icon) return;
     const Vec3 car = main_game_car->position();
     minimap_car_icon->setLocalPosition({car.x, kMinimapMarkerHeight, car.z});
-    minimap_car_icon->setLocalEulerAngles({0, main_camera_rotation.y, 0});
-    const bool onFoot = !(vehicleCamera_ && vehicleCamera_->isActiveAndEnabled());
-    minimap_car_icon->setActive(onFoot);
+    // Pointing the car's way; on foot it shows where the car was left, driving it is the middle.
+    const Vec3 f = main_game_car->forward();
+    minimap_car_icon->setLocalEulerAngles({0, glm::degrees(std::atan2(f.x, f.z)), 0});
 }
 
 void Game_controller::updateTimers() {

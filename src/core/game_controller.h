@@ -8,8 +8,6 @@
 
 namespace tv {
 
-class VehicleFollowCamera;
-
 class Game_controller : public Component {
 public:
     // Editor-set.
@@ -68,8 +66,6 @@ private:
     Routine Check_player_position();
     Routine Check_player_and_car_distance();
     Routine DelayHorn();
-
-    Ref<VehicleFollowCamera> vehicleCamera_;
 };
 
 }  // namespace tv

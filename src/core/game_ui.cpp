@@ -6,6 +6,7 @@
 #include "core/car_noexit_collider_controll.h"
 #include "core/game_control.h"
 #include "garage/garage_controller.h"
+#include "platform/render/camera.h"
 #include "platform/scene/component_schema.h"
 #include "platform/scene/scene.h"
 #include "platform/vehicles/follow_cameras.h"
@@ -49,10 +50,24 @@ void GameUI::updateDrivingDisplay(const VehicleController& car) {
 }
 
 void GameUI::updateMinimap(bool driving) {
-    if (!minimap_camera) return;
     GameObject* carObject = main_game_car ? main_game_car : (GameControl::manager ? GameControl::manager->main_game_car : nullptr);
     GameObject* followed = driving ? carObject : player.get();
-    if (!followed) return;
+    if (minimap_player_icon) {
+        minimap_player_icon->setActive(!driving && player);
+        if (player && !driving) {
+            const Vec3 p = player->position();
+            const Vec3 f = player->forward();
+            minimap_player_icon->setPosition({p.x, minimap_player_icon->position().y, p.z});
+            minimap_player_icon->setEulerAngles({0, glm::degrees(std::atan2(f.x, f.z)), 0});
+        }
+    }
+    if (!minimap_camera || !followed) return;
+    // A top-view follower on the camera places it after the frame's moves; it is told whom to
+    // follow, or it would keep over the main camera, metres behind the player.
+    if (auto* top = minimap_camera->getComponent<TopViewFollow>()) {
+        top->target = followed;
+        return;
+    }
     const Vec3 p = followed->position();
     minimap_camera->setPosition({p.x, minimap_camera->position().y, p.z});
 }
@@ -70,6 +85,7 @@ void GameUI::describe(ComponentSchema<GameUI>& s) {
         .field("walk_panel", &GameUI::walk_panel)
         .field("main_game_car", &GameUI::main_game_car)
         .field("minimap_camera", &GameUI::minimap_camera)
+        .field("minimap_player_icon", &GameUI::minimap_player_icon)
         .field("player", &GameUI::player);
 }
 

@@ -28,6 +28,9 @@ public:
     /// Top-view camera of the minimap: follows the player (or the car while driving) in X and Z.
     Ref<GameObject> minimap_camera;
     Ref<GameObject> player;
+    /// The player's arrow on the minimap, in the middle of it and facing the player's way; shown
+    /// on foot (while driving the car's own marker is the middle).
+    Ref<GameObject> minimap_player_icon;
 
     void start() override;
     void update() override;

@@ -1,6 +1,6 @@
 // The player's car in the shipped city, through the real binary: its lids and doors swing to
 // the angles the game asks for, the seated driver is inside the body, the brake and reversing
-// lamps light as the car is driven, and the car's meshes are what tools/cargen writes.
+// lamps light as the car is driven, and the car's meshes are sound.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -147,16 +147,9 @@ void namedMeshes(const json& objects, const std::string& base, std::vector<std::
     }
 }
 
-TEST_F(CityCar, TheCarsMeshesAreWhatTheGeneratorWritesAndAllHold) {
-    std::filesystem::copy_file(kCity / "car.json", dir / "car.json");
-    const tvtest::ProcessResult r = tvtest::runProcess(TORVIK_CARGEN, {path("car.json"), path("meshes.json")}, {}, dir.path());
-    ASSERT_EQ(r.exitCode, 0) << r.err;
+// That they are what tools/cargen writes, the regeneration test checks.
+TEST_F(CityCar, TheCarsMeshesAllHold) {
     const json meshes = json::parse(tvtest::readFile(kCity / "car_meshes.json"));
-    EXPECT_EQ(json::parse(tvtest::readFile(dir / "meshes.json")), meshes)
-        << "assets/scenes/city/car_meshes.json was edited by hand: change tools/cargen and run it";
-    EXPECT_EQ(json::parse(tvtest::readFile(dir / "car.json")), json::parse(tvtest::readFile(kCity / "car.json")))
-        << "the car's visual parts differ from what tools/cargen places";
-
     // Every described mesh is sound data, and every renderer of the car, the garage and the
     // traffic templates names a mesh that exists.
     std::set<std::string> known = {"box", "cylinder", "sphere", "capsule", "plane"};

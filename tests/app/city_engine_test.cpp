@@ -1,6 +1,6 @@
 // The shipped city's engine through the real binary: the player's car dropped over the road
 // falls, lands on its wheels on the static ground and stays where it landed, nothing else in
-// the city moves meanwhile, and the minimap's camera keeps over the view.
+// the city moves meanwhile, and the minimap's camera keeps over the player on foot.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -69,11 +69,11 @@ TEST_F(CityDrop, CarLandsOnItsWheelsOnTheRoadAndTheRestOfTheCityStaysPut) {
     for (const auto& line : landed["log"]) EXPECT_NE(line["level"], "error") << line["text"];
 }
 
-TEST_F(CityDrop, MinimapCameraKeepsOverTheMainCamera) {
+TEST_F(CityDrop, MinimapCameraKeepsOverThePlayerOnFoot) {
     for (const json* dump : {&air, &landed}) {
         const auto objects = byPath(*dump);
-        ASSERT_TRUE(objects.count("Main Camera") && objects.count("Minimap_world/Minimap_camera"));
-        const json& view = (*objects.at("Main Camera"))["position"];
+        ASSERT_TRUE(objects.count("Player") && objects.count("Minimap_world/Minimap_camera"));
+        const json& view = (*objects.at("Player"))["position"];
         const json& map = (*objects.at("Minimap_world/Minimap_camera"))["position"];
         EXPECT_NEAR(map[0].get<float>(), view[0].get<float>(), 1e-3f);
         EXPECT_NEAR(map[1].get<float>(), 320.0f, 1e-3f);

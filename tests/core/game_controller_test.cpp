@@ -268,17 +268,18 @@ TEST_F(GameControllerTest, NoPointNearShowsTheErrorPanelForJustOverFiveSeconds) 
     EXPECT_FALSE(gc->panelErrorFindCarActive);
 }
 
-TEST_F(GameControllerTest, MinimapMarkerFollowsTheCarAndHidesWhileDriving) {
+TEST_F(GameControllerTest, MinimapMarkerFollowsTheCarPointsItsWayAndStaysWhileDriving) {
     start();
     camera().setLocalEulerAngles({0, 80, 0});
+    car().setLocalEulerAngles({0, 33, 0});
     run(1.0 / 60);
     GameObject& marker = object("Canvas/Minimap/CarMarker");
     expectNear(marker.localPosition(), {1034.5f, -62.3f, 1083.23f});
-    EXPECT_NEAR(marker.localEulerAngles().y, 80, 1e-3);
+    EXPECT_NEAR(marker.localEulerAngles().y, 33, 1e-3) << "the car's heading, not the view's";
     EXPECT_TRUE(marker.activeSelf());
     camera().getComponent<VehicleFollowCamera>()->setEnabled(true);
     run(1.0 / 60);
-    EXPECT_FALSE(marker.activeSelf());
+    EXPECT_TRUE(marker.activeSelf()) << "driving, the car's marker is the middle of the map";
 }
 
 TEST_F(GameControllerTest, HornControlsStartAndStopTheCarHorn) {

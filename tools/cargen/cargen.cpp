@@ -3,20 +3,23 @@
 // packed mesh data (PackedMesh) in a scene fragment, and puts the sedan's visual parts into the car fragment
 // (its colliders, triggers, seat and camera points stay as they are written there).
 //
-//     cargen CAR.json MESHES.json
+//     cargen SCHEMA.json OUT_DIR      (tools/regen runs it)
+//
+// It reads OUT_DIR/car.json and writes it back with the sedan's parts in place, and writes
+// OUT_DIR/car_meshes.json.
 //
 // Car space: +Z forward, +Y up, +X the right-hand side of the data (the "FR" wheels); the road
 // is at y = -0.51, where the car's wheels rest.
 #include <algorithm>
 #include <map>
 #include <tuple>
-#include <fstream>
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "gen/scene_file.h"
 #include "geometry.h"
 
 using json = nlohmann::ordered_json;
@@ -519,24 +522,6 @@ json* childNamed(json& o, const std::string& name) {
     return nullptr;
 }
 
-bool readJson(const std::string& path, json& out) {
-    std::ifstream in(path);
-    if (!in) return false;
-    try {
-        out = json::parse(in);
-    } catch (const json::exception& e) {
-        std::cerr << path << ": " << e.what() << "\n";
-        return false;
-    }
-    return true;
-}
-
-bool writeJson(const std::string& path, const json& j, int indent) {
-    std::ofstream out(path);
-    out << j.dump(indent) << "\n";
-    return bool(out);
-}
-
 V3 pivotOf(const std::string& part) {
     if (part == "car_bonnet") return kBonnetPivot;
     if (part == "car_baggage") return kBootPivot;
@@ -584,10 +569,9 @@ bool placeSedan(json& car) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::cerr << "usage: cargen CAR.json MESHES.json\n";
-        return 2;
-    }
+    gen::Schema schema;
+    std::filesystem::path out;
+    if (!gen::readArgs(argc, argv, "cargen", schema, out)) return 2;
     Built b;
     try {
         sedanBody(b);
@@ -613,15 +597,9 @@ int main(int argc, char** argv) {
                          {"templates", templates}};
 
     json car;
-    if (!readJson(argv[1], car)) {
-        std::cerr << "cargen: cannot read " << argv[1] << "\n";
-        return 1;
-    }
-    if (!placeSedan(car)) return 1;
-    if (!writeJson(argv[2], meshes, -1) || !writeJson(argv[1], car, 1)) {
-        std::cerr << "cargen: cannot write the output\n";
-        return 1;
-    }
+    const std::filesystem::path carFile = out / "car.json";
+    if (!gen::readScene(carFile, car) || !placeSedan(car)) return 1;
+    if (!gen::writeScene(out / "car_meshes.json", meshes, schema, -1) || !gen::writeScene(carFile, car, schema)) return 1;
     std::cout << b.meshes.size() << " meshes, " << triangles << " triangles\n";
     return 0;
 }

@@ -1,18 +1,19 @@
 // Writes the city's static layout (ground, roads, blocks of buildings, the car's teleport points
 // along the roads, the sea) as a scene fragment, and the world state controller that lists those
-// points as a second one. Deterministic: the same seed gives the same files.
+// points as a second one (world.json and game_controller.json in OUT_DIR). Deterministic: the
+// same seed gives the same files on every machine.
 //
-//     citygen WORLD.json CONTROLLER.json [SEED]
+//     citygen SCHEMA.json OUT_DIR      (tools/regen runs it)
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <fstream>
-#include <iostream>
-#include <random>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "gen/city_paths.h"
+#include "gen/portable_random.h"
+#include "gen/scene_file.h"
 
 using nlohmann::json;
 
@@ -45,7 +46,8 @@ constexpr float kClearRadius = 20;
 bool nearAKeptPlace(float cx, float cz, float half) {
     return std::any_of(std::begin(kKeptClear), std::end(kKeptClear), [&](const Place& p) {
         const float dx = std::max(0.0f, std::abs(p.x - cx) - half), dz = std::max(0.0f, std::abs(p.z - cz) - half);
-        return std::hypot(dx, dz) < kClearRadius;
+        // Squares, not std::hypot: its last bit may differ from one C library to the next.
+        return dx * dx + dz * dz < kClearRadius * kClearRadius;
     });
 }
 
@@ -94,12 +96,9 @@ json roads(json& points, std::vector<std::string>& pointPaths) {
     return group;
 }
 
-json buildings(std::mt19937& rng) {
+json buildings(gen::PortableRandom& rng) {
     static const char* kMaterials[] = {"building_sand", "building_brick", "building_grey", "building_white",
                                        "building_blue"};
-    std::uniform_real_distribution<float> height(8, 46);
-    std::uniform_int_distribution<int> material(0, 4);
-    std::uniform_int_distribution<int> skip(0, 9);
     json group = {{"name", "Buildings"}, {"children", json::array()}};
     const float lot = (kBlock - kRoadWidth - 16) / 2;  // two by two lots, 8 m pavement around
     for (int i = 0; i < kBlocksX; ++i) {
@@ -107,9 +106,9 @@ json buildings(std::mt19937& rng) {
             const float cx = kGridStartX + (i + 0.5f) * kBlock, cz = kGridStartZ + (j + 0.5f) * kBlock;
             for (int k = 0; k < 4; ++k) {
                 // Some lots stay open: squares and car parks to drive through.
-                if (skip(rng) == 0) continue;
-                const float h = height(rng);
-                const int look = material(rng);
+                if (rng.uniformInt(0, 9) == 0) continue;
+                const float h = rng.uniformFloat(8, 46);
+                const int look = rng.uniformInt(0, 4);
                 const float ox = (k % 2 ? 1 : -1) * (lot / 2 + 2), oz = (k / 2 ? 1 : -1) * (lot / 2 + 2);
                 // Drawn before the test, so the rest of the city stays as the seed made it.
                 if (nearAKeptPlace(cx + ox, cz + oz, lot / 2)) continue;
@@ -125,17 +124,18 @@ json buildings(std::mt19937& rng) {
 // The world state controller with the city's references; the paths are those of the other
 // city fragments (car, interface, garage).
 json gameController(const std::vector<std::string>& pointPaths) {
+    namespace city = gen::city;
     json fields = {
-        {"main_camera", "Main Camera"},
-        {"main_game_car", "PlayerCar"},
-        {"main_character_man", "Player"},
-        {"minimap_car_icon", "Minimap_world/Minimap_car_icon"},
-        {"minimap_car_backflash", "Minimap_world/Minimap_car_icon/Minimap_car_backflash"},
+        {"main_camera", city::kMainCamera},
+        {"main_game_car", city::kPlayerCar},
+        {"main_character_man", city::kPlayer},
+        {"minimap_car_icon", city::kMinimapCarIcon},
+        {"minimap_car_backflash", city::kMinimapCarBackflash},
         {"teleport_points", pointPaths},
-        {"button_find_teleport_car", "UI_game/Button_find_car"},
+        {"button_find_teleport_car", city::kFindCarButton},
         {"horn", "Game_controller/Horn"},
         {"horn_2", "Game_controller/Horn2"},
-        {"ui_panel_error_find_car", "UI_game/Panel_error_find_car"},
+        {"ui_panel_error_find_car", city::kFindCarError},
     };
     auto horn = [](const char* name, bool loop) {
         return json{{"name", name},
@@ -147,22 +147,15 @@ json gameController(const std::vector<std::string>& pointPaths) {
             {"children", json::array({horn("Horn", false), horn("Horn2", true)})}};
 }
 
-bool writeScene(const char* file, const char* name, json objects) {
-    const json scene = {{"scene", name}, {"objects", std::move(objects)}};
-    std::ofstream out(file);
-    out << scene.dump(1) << "\n";
-    if (!out) std::cerr << "citygen: cannot write " << file << "\n";
-    return static_cast<bool>(out);
-}
+json scene(const char* name, json objects) { return {{"scene", name}, {"objects", std::move(objects)}}; }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 3 || argc > 4) {
-        std::cerr << "usage: citygen WORLD.json CONTROLLER.json [SEED]\n";
-        return 2;
-    }
-    std::mt19937 rng(argc == 4 ? static_cast<unsigned>(std::stoul(argv[3])) : 20261223u);
+    gen::Schema schema;
+    std::filesystem::path out;
+    if (!gen::readArgs(argc, argv, "citygen", schema, out)) return 2;
+    gen::PortableRandom rng(20261223u);
     json points = {{"name", "TeleportPoints"}, {"children", json::array()}};
     std::vector<std::string> pointPaths;
     json objects = json::array();
@@ -177,7 +170,9 @@ int main(int argc, char** argv) {
                     {"scale", vec(3000, 6, 120)},
                     {"components", json::array({{{"type", "BoxCollider"}, {"fields", {{"isTrigger", true}}}}})}};
     objects.push_back(seaZone);
-    if (!writeScene(argv[1], "city_world", std::move(objects))) return 1;
-    if (!writeScene(argv[2], "city_game_controller", json::array({gameController(pointPaths)}))) return 1;
+    if (!gen::writeScene(out / "world.json", scene("city_world", std::move(objects)), schema)) return 1;
+    if (!gen::writeScene(out / "game_controller.json",
+                         scene("city_game_controller", json::array({gameController(pointPaths)})), schema))
+        return 1;
     return 0;
 }

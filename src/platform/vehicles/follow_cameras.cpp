@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/character/third_person_character.h"
 #include "platform/input/input.h"
 #include "platform/physics/physics_world.h"
+#include "platform/physics/rigidbody.h"
 #include "platform/render/render_settings.h"
 #include "platform/scene/component_schema.h"
 #include "platform/scene/scene.h"
@@ -21,6 +23,19 @@ constexpr float kLowestCamera = 0.3f;
 constexpr float kSteepest = 70.0f;
 // How far the player may turn an extra view (hood, driver) from straight ahead.
 constexpr float kViewPitchLimit = 45.0f;
+
+// Walking within this many degrees of the view's heading counts as walking forwards.
+constexpr float kForwardCone = 20.0f;
+// How fast the on-foot view settles behind a character walking forwards or standing: the
+// share of the way left covered per second.
+constexpr float kSettleRate = 1.0f;
+// Room kept around the camera, so its near plane does not cut into a wall.
+constexpr float kCameraRadius = 0.3f;
+// How fast the camera goes back out once the way is clear: the share of the way per second.
+constexpr float kPullOutRate = 3.0f;
+
+// A followed character that moved farther than this in one frame was put there.
+constexpr float kTeleportDistance = 5.0f;
 
 struct Pose {
     Vec3 position;
@@ -63,14 +78,16 @@ Vec2 pitchRange(const Orbit& o) {
 }
 
 /// Puts the camera behind the pivot at the orbit's distance, raised by its height and tilted by
-/// `pitch` around the point looked at.
-void place(GameObject& camera, const Vec3& pivot, float yaw, float pitch, const Orbit& o) {
+/// `pitch` around the point looked at, pulled in front of what lies in between.
+void place(GameObject& camera, const GameObject& followed, CameraClearance& clearance, const Vec3& pivot, float yaw,
+           float pitch, const Orbit& o, float dt) {
     const float rise = o.height - o.lookHeight;
     const float radius = std::hypot(o.distance, rise);
     const float elevation = std::atan2(rise, o.distance) - glm::radians(pitch);
     const Vec3 back = quatFromEuler({0, yaw, 0}) * Vec3(0, 0, -1);
     const Vec3 lookAt = pivot + Vec3(0, o.lookHeight, 0);
-    const Vec3 pos = lookAt + back * (radius * std::cos(elevation)) + Vec3(0, radius * std::sin(elevation), 0);
+    const Vec3 wanted = lookAt + back * (radius * std::cos(elevation)) + Vec3(0, radius * std::sin(elevation), 0);
+    const Vec3 pos = clearance.apply(camera.scene(), followed, lookAt, wanted, dt);
     camera.setPosition(pos);
     const Vec3 look = lookAt - pos;
     if (glm::length(look) > 1e-4f) camera.setRotation(glm::quatLookAtLH(glm::normalize(look), Vec3(0, 1, 0)));
@@ -83,7 +100,49 @@ void applyLook(FollowLook::Turn turn, bool looking, float& pitch, const Vec2& ra
     if (!looking) pitch = easeAngle(pitch, 0, 30, dt);
 }
 
+/// Distance along a ray to the first collider a camera must stay out of, or `maxDistance`.
+float firstBlocker(PhysicsWorld& world, const GameObject& followed, const Vec3& from, const Vec3& dir, float maxDistance) {
+    const RaycastQuery q{kAllLayers, false, &followed};
+    float travelled = 0;
+    // People walking past are seen through; a few of them in a row at most.
+    for (int i = 0; i < 4 && travelled < maxDistance; ++i) {
+        RaycastHit hit;
+        if (!world.raycast(from + dir * travelled, dir, maxDistance - travelled, hit, q)) return maxDistance;
+        const bool person = hit.rigidbody && hit.rigidbody->gameObject().getComponent<ThirdPersonCharacter>();
+        if (!person) return travelled + hit.distance;
+        travelled += hit.distance + 0.05f;
+    }
+    return maxDistance;
+}
+
 }  // namespace
+
+Vec3 CameraClearance::apply(Scene& scene, const GameObject& followed, const Vec3& lookAt, const Vec3& wanted, float dt) {
+    auto* world = scene.services().get<PhysicsWorld>();
+    const Vec3 offset = wanted - lookAt;
+    const float want = glm::length(offset);
+    if (!world || want < 1e-3f) {
+        reach_ = -1;
+        return wanted;
+    }
+    const Vec3 dir = offset / want;
+    // Rays from the point looked at (inside the followed body, never inside a wall) to the
+    // camera's place and to four points around it, so the camera's sides stay out of a wall
+    // as well as its centre.
+    Vec3 side = glm::cross(Vec3(0, 1, 0), dir);
+    side = glm::length(side) > 1e-3f ? glm::normalize(side) : Vec3(1, 0, 0);
+    const Vec3 up = glm::cross(dir, side);
+    float clear = 1;  // share of the way that is free
+    for (const Vec3& o : {Vec3(0), side, -side, up, -up}) {
+        const Vec3 ray = offset + dir * kCameraRadius + o * kCameraRadius;
+        const float length = glm::length(ray);
+        clear = std::min(clear, firstBlocker(*world, followed, lookAt, ray / length, length) / length);
+    }
+    const float reach = std::clamp(clear * (want + kCameraRadius) - kCameraRadius, 0.0f, want);
+    if (reach_ < 0 || reach <= reach_) reach_ = reach;
+    else reach_ += (reach - reach_) * (1.0f - std::exp(-kPullOutRate * dt));
+    return lookAt + dir * reach_;
+}
 
 FollowLook::Turn FollowLook::read(const Input& in, const UiPointer* ui, float dt, float degreesPerPixel, float stickSpeed) {
     Vec2 pixels(0);
@@ -116,7 +175,9 @@ void FollowLook::reset() {
 
 void PlayerFollowCamera::onEnable() {
     snap_ = true;
+    returning_ = false;
     look_.reset();
+    clearance_.reset();
 }
 
 void PlayerFollowCamera::lateUpdate() {
@@ -127,19 +188,42 @@ void PlayerFollowCamera::lateUpdate() {
     const FollowLook::Turn turn = look_.read(input(), scene().services().get<UiPointer>(), dt, lookSpeed, stickSpeed);
     const bool looking = look_.looking(lookHold);
     const Orbit orbit{distance, height, lookHeight};
+    // A character put somewhere else (a respawn, a teleport) is looked at from behind at once.
+    if (glm::length(p.position - lastPivot_) > kTeleportDistance) snap_ = true;
+    lastPivot_ = p.position;
     if (snap_) {
+        clearance_.reset();
         yaw_ = want;
         orbitPitch = 0;
+        returning_ = false;
     }
     snap_ = false;
-    // The orbit keeps its own heading while the player looks: the character walks the way the
-    // camera faces, so a heading tied to the character's would chase itself round.
+    // The character walks relative to this view and turns towards where it walks: a view that
+    // followed its turn would turn the walk again and chase itself round. So the heading is
+    // held while the character walks off to a side or back, and settles behind only while it
+    // walks forwards or stands facing about the view's way, or after the player turned it.
     yaw_ += turn.yaw;
-    if (!looking) yaw_ = easeAngle(yaw_, want, turnSpeed, dt);
+    if (looking) {
+        if (turn.yaw != 0) returning_ = true;
+    } else {
+        const auto* walker = target->getComponent<ThirdPersonCharacter>();
+        const Vec3 m = walker && walker->isActiveAndEnabled() ? walker->movement() : Vec3(0);
+        const bool walking = glm::length(Vec2(m.x, m.z)) > 0.05f;
+        const bool sideways = walking && std::abs(wrapAngle(glm::degrees(std::atan2(m.x, m.z)) - yaw_)) > kForwardCone;
+        const float off = wrapAngle(want - yaw_);
+        if (sideways) {
+            returning_ = false;
+        } else if (returning_) {
+            yaw_ = easeAngle(yaw_, want, turnSpeed, dt);
+            returning_ = yaw_ != want;
+        } else if (std::abs(off) < kForwardCone) {
+            yaw_ += off * (1.0f - std::exp(-kSettleRate * dt));
+        }
+    }
     yaw_ = wrapAngle(yaw_);
     applyLook(turn, looking, orbitPitch, pitchRange(orbit), dt);
     orbitYaw = wrapAngle(yaw_ - want);
-    place(gameObject(), p.position, yaw_, orbitPitch, orbit);
+    place(gameObject(), *target, clearance_, p.position, yaw_, orbitPitch, orbit, dt);
 }
 
 void PlayerFollowCamera::describe(ComponentSchema<PlayerFollowCamera>& s) {
@@ -162,6 +246,7 @@ void VehicleFollowCamera::awake() {
 void VehicleFollowCamera::onEnable() {
     snap_ = true;
     look_.reset();
+    clearance_.reset();
 }
 
 void VehicleFollowCamera::lateUpdate() {
@@ -190,7 +275,7 @@ void VehicleFollowCamera::lateUpdate() {
     const float want = yawOf(p.rotation) + orbitYaw;
     yaw_ = snap_ ? want : wrapAngle(easeAngle(yaw_ + turn.yaw, want, turnSpeed, dt));
     snap_ = false;
-    place(gameObject(), p.position, yaw_, orbitPitch, orbit);
+    place(gameObject(), *target, clearance_, p.position, yaw_, orbitPitch, orbit, dt);
 }
 
 void VehicleFollowCamera::describe(ComponentSchema<VehicleFollowCamera>& s) {

@@ -36,7 +36,23 @@ private:
     float sinceLook_ = std::numeric_limits<float>::infinity();
 };
 
-/// Third-person orbit behind the character on foot.
+/// Keeps a follow camera out of walls and cars: it pulls in at once in front of the static world
+/// or a car between it and the point it looks at, and eases back out once the way is clear.
+/// The followed object's own body, people and triggers do not count.
+class CameraClearance {
+public:
+    /// Where the camera may sit on the way from `lookAt` to `wanted`.
+    Vec3 apply(Scene& scene, const GameObject& followed, const Vec3& lookAt, const Vec3& wanted, float dt);
+    /// The next frame takes the clear reach at once.
+    void reset() { reach_ = -1; }
+
+private:
+    float reach_ = -1;
+};
+
+/// Third-person orbit behind the character on foot. The character walks relative to this view,
+/// so the view does not follow the character's turn while it walks off to a side or towards
+/// the camera; it settles behind while the character walks forwards or stands.
 class PlayerFollowCamera : public Component {
 public:
     Ref<GameObject> target;
@@ -59,7 +75,10 @@ public:
 private:
     float yaw_ = 0;
     bool snap_ = true;
+    bool returning_ = false;  // the view was turned by look input and goes back behind
+    Vec3 lastPivot_{0};
     FollowLook look_;
+    CameraClearance clearance_;
 };
 
 /// Follows the car; enabled only while the player drives.
@@ -92,6 +111,7 @@ private:
     float yaw_ = 0;
     bool snap_ = true;
     FollowLook look_;
+    CameraClearance clearance_;
 };
 
 }  // namespace tv
