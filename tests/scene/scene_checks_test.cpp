@@ -7,6 +7,7 @@
 #include "loader_fixture.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/physics_world.h"
+#include "platform/physics/physics_world_bullet.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/scene/component_registry.h"
 #include "platform/scene/field_codec.h"
@@ -171,7 +172,7 @@ TEST_F(SceneChecks, ARefusedLoadLeavesTheRunningCityAndItsFallingBodyAsTheyWere)
     for (int i = 0; i < 20; ++i) engine.frame(0.02f);
     const Vec3 falling = rb->velocity();
     ASSERT_LT(falling.y, -3.0f);
-    const void* bulletBody = physics->bulletBody(*rb);
+    const void* bulletBody = PhysicsWorldBullet::body(*physics, *rb);
     const size_t objects = city->objects().size();
 
     TempDir dir;
@@ -183,7 +184,7 @@ TEST_F(SceneChecks, ARefusedLoadLeavesTheRunningCityAndItsFallingBodyAsTheyWere)
 
     EXPECT_EQ(engine.scene(), city);
     EXPECT_EQ(city->objects().size(), objects);
-    EXPECT_EQ(physics->bulletBody(*rb), bulletBody);
+    EXPECT_EQ(PhysicsWorldBullet::body(*physics, *rb), bulletBody);
     EXPECT_EQ(rb->velocity(), falling);
     engine.frame(0.02f);
     EXPECT_LT(rb->velocity().y, falling.y - 0.1f);

@@ -5,7 +5,9 @@
 #include "platform/physics/bullet_convert.h"
 #include "platform/physics/bullet_world.h"
 #include "platform/physics/collider.h"
+#include "platform/physics/physics_ray_query.h"
 #include "platform/physics/physics_record.h"
+#include "platform/physics/physics_world_bullet.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/scene/scene.h"
 
@@ -77,15 +79,15 @@ void PhysicsWorld::bodyAdded(Rigidbody& rb) { structure_.bodyAdded(rb); }
 void PhysicsWorld::bodyRemoved(Rigidbody& rb) { structure_.bodyRemoved(rb); }
 void PhysicsWorld::bodySettingsChanged(Rigidbody& rb) { structure_.bodySettingsChanged(rb); }
 
-btRigidBody* PhysicsWorld::bulletBody(const Rigidbody& rb) {
-    syncStructure();
-    PhysicsRecord* r = structure_.recordOfBody(rb);
+btRigidBody* PhysicsWorldBullet::body(PhysicsWorld& w, const Rigidbody& rb) {
+    w.syncStructure();
+    PhysicsRecord* r = w.structure_.recordOfBody(rb);
     return r ? r->body() : nullptr;
 }
 
 void PhysicsWorld::syncStructure() { structure_.sync(); }
 
-btDiscreteDynamicsWorld* PhysicsWorld::bulletWorld() { return bullet_ ? &bullet_->world() : nullptr; }
+btDiscreteDynamicsWorld* PhysicsWorldBullet::world(PhysicsWorld& w) { return w.bullet_ ? &w.bullet_->world() : nullptr; }
 
 // ---- stepping ----
 
@@ -250,28 +252,20 @@ Quat PhysicsWorld::interpolatedRotation(const GameObject& o) const {
 
 // ---- queries ----
 
-bool PhysicsWorld::rayAccepts(const btCollisionObject& o, const RaycastQuery& q) const {
-    return PhysicsRayQuery::accepts(o, q);
-}
-
-Collider* PhysicsWorld::colliderOf(const btCollisionObject& o, int childIndex) const {
-    return PhysicsRayQuery::colliderOf(o, childIndex);
-}
-
-const btCollisionObject* PhysicsWorld::rayTest(const Vec3& from, const Vec3& to, const RaycastQuery& query,
-                                               RayResult& out) {
-    if (!bullet_) return nullptr;
-    syncStructure();
-    structure_.updateAabbsIfStale();
-    return PhysicsRayQuery(bullet_->world()).cast(from, to, query, out);
+const btCollisionObject* PhysicsWorldBullet::rayTest(PhysicsWorld& w, const Vec3& from, const Vec3& to,
+                                                     const RaycastQuery& query, PhysicsRayResult& out) {
+    if (!w.bullet_) return nullptr;
+    w.syncStructure();
+    w.structure_.updateAabbsIfStale();
+    return PhysicsRayQuery(w.bullet_->world()).cast(from, to, query, out);
 }
 
 bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& direction, float maxDistance, RaycastHit& hit,
                            const RaycastQuery& query) {
     if (!bullet_ || !(maxDistance > 0) || glm::length(direction) < 1e-6f) return false;
     const Vec3 dir = glm::normalize(direction);
-    RayResult rr;
-    const btCollisionObject* o = rayTest(origin, origin + dir * maxDistance, query, rr);
+    PhysicsRayResult rr;
+    const btCollisionObject* o = PhysicsWorldBullet::rayTest(*this, origin, origin + dir * maxDistance, query, rr);
     if (!o) return false;
     PhysicsRayQuery::fillHit(*o, rr, maxDistance, hit);
     return true;

@@ -13,13 +13,8 @@
 #include "platform/physics/collision.h"
 #include "platform/physics/collision_filter.h"
 #include "platform/physics/contact_reporter.h"
-#include "platform/physics/physics_ray_query.h"
 #include "platform/physics/physics_structure.h"
 #include "platform/physics/physics_types.h"
-
-class btDiscreteDynamicsWorld;
-class btRigidBody;
-class btCollisionObject;
 
 namespace tv {
 
@@ -78,20 +73,13 @@ public:
     void bodyRemoved(Rigidbody& rb);
     void bodySettingsChanged(Rigidbody& rb);
 
-    // For the vehicle and character code of the platform.
-    btDiscreteDynamicsWorld* bulletWorld();
-    /// The body's Bullet object after pending additions are applied; null when it has none.
-    btRigidBody* bulletBody(const Rigidbody& rb);
     /// Applies pending additions of colliders and bodies now.
     void syncStructure();
-    using RayResult = PhysicsRayResult;
-    /// The filtered ray of raycast(), for the wheels' own raycaster; the Bullet object hit or null.
-    const btCollisionObject* rayTest(const Vec3& from, const Vec3& to, const RaycastQuery& query, RayResult& out);
-    /// Whether a ray from the platform's own code should see this Bullet object.
-    bool rayAccepts(const btCollisionObject& o, const RaycastQuery& q) const;
-    Collider* colliderOf(const btCollisionObject& o, int childIndex) const;
 
 private:
+    // Bullet objects are for the physics folder's own code (the raycast vehicle) alone.
+    friend class PhysicsWorldBullet;
+
     void createBulletWorld();
     void destroyBulletWorld();
     void takeScriptedMoves();

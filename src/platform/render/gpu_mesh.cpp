@@ -1,10 +1,15 @@
 #include "platform/render/gpu_mesh.h"
 
 #include <cstddef>
+#include <type_traits>
+
+#include <epoxy/gl.h>
 
 #include "platform/render/mesh_data.h"
 
 namespace tv {
+
+static_assert(std::is_same_v<GLuint, uint32_t> && std::is_same_v<GLsizei, int32_t>);
 
 namespace {
 // Attribute locations of the instance data; the shaders use the same numbers.

@@ -6,8 +6,6 @@
 #include <cstdint>
 #include <vector>
 
-#include <epoxy/gl.h>
-
 #include "platform/base/math.h"
 
 namespace tv {
@@ -37,10 +35,10 @@ public:
     std::vector<InstanceRecord>& records() { return records_; }
     /// Sends the records to the GPU; earlier draws keep the data they were given.
     void upload();
-    GLuint id() const { return buffer_; }
+    uint32_t id() const { return buffer_; }
 
 private:
-    GLuint buffer_ = 0;
+    uint32_t buffer_ = 0;  // GL names are held in our own types, so this header needs no GL
     std::vector<InstanceRecord> records_;
 };
 
@@ -57,14 +55,14 @@ public:
     /// Draws copies first .. first + count - 1 of the buffer's uploaded records in one call.
     void drawInstances(const InstanceBuffer& instances, int first, int count);
     bool empty() const { return count_ == 0; }
-    GLsizei indexCount() const { return count_; }
+    int32_t indexCount() const { return count_; }
     const Vec3& boundsMin() const { return boundsMin_; }
     const Vec3& boundsMax() const { return boundsMax_; }
 
 private:
     void release();
-    GLuint vao_ = 0, vbo_ = 0, ibo_ = 0;
-    GLsizei count_ = 0;
+    uint32_t vao_ = 0, vbo_ = 0, ibo_ = 0;
+    int32_t count_ = 0;
     Vec3 boundsMin_{0}, boundsMax_{0};
     bool instanceAttribs_ = false;
 };

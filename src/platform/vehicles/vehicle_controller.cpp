@@ -3,26 +3,16 @@
 #include <algorithm>
 #include <cmath>
 
-#include <btBulletDynamicsCommon.h>
-
 #include "platform/base/log.h"
 #include "platform/input/input.h"
-#include "platform/physics/bullet_convert.h"
 #include "platform/physics/physics_world.h"
+#include "platform/physics/raycast_vehicle.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/physics/wheel_collider.h"
 #include "platform/scene/component_schema.h"
 #include "platform/scene/scene.h"
-#include "platform/vehicles/vehicle_raycaster.h"
 
 namespace tv {
-
-struct VehicleController::Bullet {
-    btRigidBody* chassis = nullptr;
-    btRaycastVehicle::btVehicleTuning tuning;
-    std::unique_ptr<VehicleRaycaster> raycaster;
-    std::unique_ptr<btRaycastVehicle> vehicle;
-};
 
 namespace {
 constexpr float kKmh = 3.6f;
@@ -47,28 +37,25 @@ void VehicleController::bodyRemoving(const Rigidbody& rb) {
 }
 
 void VehicleController::tearDown() {
-    if (bt_ && bt_->vehicle && world_ && world_->bulletWorld()) world_->bulletWorld()->removeAction(bt_->vehicle.get());
-    bt_.reset();
+    vehicle_.reset();
     body_ = nullptr;
 }
 
 bool VehicleController::ensureBuilt() {
     if (!world_ || !isActiveAndEnabled()) return false;
     Rigidbody* rb = gameObject().getComponent<Rigidbody>();
-    btRigidBody* chassis = rb && rb->isActiveAndEnabled() ? world_->bulletBody(*rb) : nullptr;
-    if (!chassis) {
+    if (!rb || !rb->isActiveAndEnabled()) rb = nullptr;
+    if (vehicle_ && rb && body_ == rb && vehicle_->drives(*rb)) return true;
+    tearDown();
+    vehicle_ = rb ? RaycastVehicle::create(*world_, *rb) : nullptr;
+    if (!vehicle_) {
         if (!warned_) {
             warned_ = true;
             log().error("VehicleController on '" + gameObject().path() + "' needs an enabled Rigidbody on the same object");
         }
-        tearDown();
         return false;
     }
-    if (bt_ && bt_->chassis == chassis && body_ == rb) return true;
-    tearDown();
     body_ = rb;
-    bt_ = std::make_unique<Bullet>();
-    bt_->chassis = chassis;
     build();
     return true;
 }
@@ -82,42 +69,35 @@ void VehicleController::build() {
         warned_ = true;
         log().error("VehicleController on '" + gameObject().path() + "' has no WheelCollider children");
     }
-    bt_->raycaster = std::make_unique<VehicleRaycaster>(*world_, gameObject());
-    bt_->vehicle = std::make_unique<btRaycastVehicle>(bt_->tuning, bt_->chassis, bt_->raycaster.get());
-    bt_->vehicle->setCoordinateSystem(0, 1, 2);  // right X, up Y, forward Z
-    bt_->chassis->forceActivationState(DISABLE_DEACTIVATION);
     const Vec3 carPos = gameObject().position();
     const Quat carInv = glm::inverse(gameObject().rotation());
     for (WheelCollider* w : wheels_) {
         const Vec3 conn = carInv * (w->gameObject().position() - carPos);
-        bt_->vehicle->addWheel(toBt(conn), btVector3(0, -1, 0), btVector3(-1, 0, 0), w->suspensionDistance, w->radius,
-                               bt_->tuning, w->steer);
+        vehicle_->addWheel(conn, w->suspensionDistance, w->radius, w->steer);
     }
     applyWheelSettings();
-    world_->bulletWorld()->addAction(bt_->vehicle.get());
 }
 
 void VehicleController::applyWheelSettings() {
-    const int n = bt_->vehicle->getNumWheels();
+    const int n = vehicle_->wheelCount();
     const float g = std::abs(world_->gravity().y);
     for (int i = 0; i < n; ++i) {
         const WheelCollider& w = *wheels_[size_t(i)];
-        btWheelInfo& info = bt_->vehicle->getWheelInfo(i);
         const float travel = std::max(w.suspensionDistance, 0.01f);
         // Stiffness per kg of car so that its weight, shared by the wheels, presses the spring
         // by targetPosition of the travel.
         const float pressed = travel * std::clamp(w.targetPosition, 0.05f, 0.9f);
         const float k = g / (float(n) * pressed);
         const float damping = 2 * std::clamp(w.dampingRatio, 0.1f, 2.0f) * std::sqrt(float(n) * k) / float(n);
-        info.m_suspensionRestLength1 = travel;
-        info.m_maxSuspensionTravelCm = travel * 100;
-        info.m_wheelsRadius = std::max(w.radius, 0.05f);
-        info.m_suspensionStiffness = k;
-        info.m_wheelsDampingCompression = damping;
-        info.m_wheelsDampingRelaxation = damping;
-        info.m_frictionSlip = w.frictionSlip;
-        info.m_maxSuspensionForce = 1e7f;
-        info.m_rollInfluence = 0.1f;
+        RaycastWheelSettings s;
+        s.restLength = travel;
+        s.maxTravel = travel;
+        s.radius = std::max(w.radius, 0.05f);
+        s.stiffness = k;
+        s.dampingCompression = damping;
+        s.dampingRelaxation = damping;
+        s.frictionSlip = w.frictionSlip;
+        vehicle_->setWheel(i, s);
     }
 }
 
@@ -137,11 +117,11 @@ void VehicleController::prePhysicsStep(float dt) {
 }
 
 void VehicleController::drive(float dt) {
-    btRaycastVehicle& v = *bt_->vehicle;
-    const int n = v.getNumWheels();
+    RaycastVehicle& v = *vehicle_;
+    const int n = v.wheelCount();
     if (n == 0) return;
-    const Vec3 vel = toGlm(bt_->chassis->getLinearVelocity());
-    const Vec3 fwd = toGlm(bt_->chassis->getWorldTransform().getBasis().getColumn(2));
+    const Vec3 vel = v.velocity();
+    const Vec3 fwd = v.forward();
     const float fs = glm::dot(vel, fwd) * kKmh;
     const float throttle = std::clamp(input.throttle, -1.0f, 1.0f);
 
@@ -168,11 +148,11 @@ void VehicleController::drive(float dt) {
     for (int i = 0; i < n; ++i) {
         const WheelCollider& w = *wheels_[size_t(i)];
         const bool isMotor = w.motor || motors == n;
-        v.applyEngineForce(isMotor ? engine / float(motors) : 0, i);
+        v.setEngineForce(i, isMotor ? engine / float(motors) : 0);
         float wheelBrake = brake / float(n);
         if (input.handBrake && !w.steer) wheelBrake += handBrakeForce / float(std::max(1, n / 2));
-        v.setBrake(wheelBrake * dt, i);
-        v.setSteeringValue(w.steer ? glm::radians(steer * maxSteerAngle) : 0, i);
+        v.setBrake(i, wheelBrake * dt);
+        v.setSteering(i, w.steer ? glm::radians(steer * maxSteerAngle) : 0);
     }
     if (std::abs(throttle) <= 0.01f && std::abs(fs) < 1.5f) holdAtRest();
 }
@@ -180,50 +160,49 @@ void VehicleController::drive(float dt) {
 void VehicleController::holdAtRest() {
     // Bullet's raycast vehicle creeps at a standstill (its rolling friction is not shared
     // between the wheels): brake hard and take out the sideways and forward drift.
-    btRaycastVehicle& v = *bt_->vehicle;
-    for (int i = 0; i < v.getNumWheels(); ++i) {
-        v.applyEngineForce(0, i);
-        v.setBrake(brakeForce, i);
+    RaycastVehicle& v = *vehicle_;
+    for (int i = 0; i < v.wheelCount(); ++i) {
+        v.setEngineForce(i, 0);
+        v.setBrake(i, brakeForce);
     }
-    btVector3 lin = bt_->chassis->getLinearVelocity();
-    bt_->chassis->setLinearVelocity(btVector3(lin.x() * 0.5f, lin.y(), lin.z() * 0.5f));
-    btVector3 ang = bt_->chassis->getAngularVelocity();
-    bt_->chassis->setAngularVelocity(btVector3(ang.x(), ang.y() * 0.5f, ang.z()));
+    const Vec3 lin = v.velocity();
+    const Vec3 ang = v.angularVelocity();
+    v.setVelocity(Vec3(lin.x * 0.5f, lin.y, lin.z * 0.5f), Vec3(ang.x, ang.y * 0.5f, ang.z));
 }
 
 void VehicleController::postPhysicsStep(float) {
-    if (!bt_ || !bt_->vehicle) return;
+    if (!vehicle_) return;
     readState();
 }
 
 void VehicleController::readState() {
-    btRaycastVehicle& v = *bt_->vehicle;
-    forwardSpeed = v.getCurrentSpeedKmHour();
+    const RaycastVehicle& v = *vehicle_;
+    forwardSpeed = v.speedKmh();
     speed = std::abs(forwardSpeed);
     const GearState g = gearFor(gears, forwardSpeed);
     currentGear = g.gear;
     engineRPM = g.rpm;
-    for (int i = 0; i < v.getNumWheels(); ++i) {
-        const btWheelInfo& info = v.getWheelInfo(i);
+    for (int i = 0; i < v.wheelCount(); ++i) {
+        const RaycastWheelState info = v.wheel(i);
         WheelCollider& w = *wheels_[size_t(i)];
-        w.isGrounded = info.m_raycastInfo.m_isInContact;
-        w.compression = info.getSuspensionRestLength() - info.m_raycastInfo.m_suspensionLength;
-        w.rpm = glm::degrees(info.m_deltaRotation) / 0.02f / 6.0f;
+        w.isGrounded = info.inContact;
+        w.compression = info.restLength - info.suspensionLength;
+        w.rpm = glm::degrees(info.deltaRotation) / 0.02f / 6.0f;
     }
 }
 
 void VehicleController::lateUpdate() {
-    if (!bt_ || !bt_->vehicle || !world_) return;
+    if (!vehicle_ || !world_) return;
     // Drawn wheels follow the car's blended pose, so they do not shake against the body.
     const Vec3 carPos = world_->interpolatedPosition(gameObject());
     const Quat carRot = world_->interpolatedRotation(gameObject());
-    const btRaycastVehicle& v = *bt_->vehicle;
-    for (int i = 0; i < v.getNumWheels(); ++i) {
+    const RaycastVehicle& v = *vehicle_;
+    for (int i = 0; i < v.wheelCount(); ++i) {
         WheelCollider& w = *wheels_[size_t(i)];
         if (!w.visual) continue;
-        const btWheelInfo& info = v.getWheelInfo(i);
-        const Vec3 local = toGlm(info.m_chassisConnectionPointCS) - Vec3(0, info.m_raycastInfo.m_suspensionLength, 0);
-        const Quat turn = glm::angleAxis(info.m_steering, Vec3(0, 1, 0)) * glm::angleAxis(info.m_rotation, Vec3(1, 0, 0));
+        const RaycastWheelState info = v.wheel(i);
+        const Vec3 local = info.connection - Vec3(0, info.suspensionLength, 0);
+        const Quat turn = glm::angleAxis(info.steering, Vec3(0, 1, 0)) * glm::angleAxis(info.rotation, Vec3(1, 0, 0));
         w.visual->setPosition(carPos + carRot * local);
         w.visual->setRotation(carRot * turn);
     }

@@ -13,6 +13,7 @@
 namespace tv {
 
 class PhysicsWorld;
+class RaycastVehicle;
 class Rigidbody;
 class WheelCollider;
 
@@ -63,7 +64,6 @@ public:
     static void describe(ComponentSchema<VehicleController>& s);
 
 private:
-    struct Bullet;
     bool ensureBuilt();
     void build();
     void tearDown();
@@ -73,7 +73,7 @@ private:
     void holdAtRest();
     void readState();
 
-    std::unique_ptr<Bullet> bt_;
+    std::unique_ptr<RaycastVehicle> vehicle_;
     PhysicsWorld* world_ = nullptr;
     Ref<Rigidbody> body_;
     std::vector<Ref<WheelCollider>> wheels_;

@@ -5,8 +5,6 @@
 #include <ctime>
 #include <set>
 
-#include <epoxy/gl.h>
-
 #include "platform/audio/audio_listener.h"
 #include "platform/base/log.h"
 #include "platform/device/game_language.h"
@@ -14,6 +12,7 @@
 #include "platform/input/sdl_input_backend.h"
 #include "platform/loop/engine.h"
 #include "platform/loop/quit_signals.h"
+#include "platform/render/gl_context.h"
 #include "platform/render/render_settings.h"
 #include "platform/render/render_system.h"
 #include "platform/ui/input_field.h"
@@ -70,9 +69,8 @@ int WindowLoop::open() {
         std::fprintf(stderr, "torvik: OpenGL 3.3 core is not available (%s)\n", SDL_GetError());
         return kWindowExitFailure;
     }
-    if (epoxy_gl_version() < 33) {
-        std::fprintf(stderr, "torvik: OpenGL 3.3 is needed, the driver offers %d.%d\n", epoxy_gl_version() / 10,
-                     epoxy_gl_version() % 10);
+    if (std::string error; !glContextSupported(&error)) {
+        std::fprintf(stderr, "torvik: %s\n", error.c_str());
         return kWindowExitFailure;
     }
     if (SDL_GL_SetSwapInterval(options_.vsync ? 1 : 0) != 0 && options_.vsync) {
