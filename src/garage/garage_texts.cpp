@@ -33,8 +33,6 @@ const std::vector<GarageLabel>& garageLanguageLabels() {
         {&G::text_shop_slot1_name, "бесплатно", "free"},
         {&G::text_shop_slot2_name, "пункт обмена", "exchange"},
         {&G::text_shop_slot3_name, "пункт обмена", "exchange"},
-        // The advertisement slot's button speaks the player's language like every other label.
-        {&G::text_shop_slot1_button, "смотреть", "watch"},
         {&G::text_shop_button_back, "назад", "back"},
         {&G::text_quality_graphic, "качество графики", "graphics quality"},
         {&G::text_button_quality_low, "низкое", "low"},
