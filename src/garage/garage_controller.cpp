@@ -88,6 +88,7 @@ void Garage_controller::start() {
     show(ui_panel_find_drop, false);
     panelDropActive_timer = 0;
     shop_slot2_give_money = 500;
+    // The shop's slot buttons carry fixed labels, the same in both languages.
     setLabel(text_shop_slot1_button, "смотреть");
     setLabel(text_shop_slot2_button, "1");
     setLabel(text_shop_slot3_button, "800");

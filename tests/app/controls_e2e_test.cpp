@@ -262,3 +262,45 @@ TEST_F(ControlsRun, EscapeFromTheScriptPausesAndTheMenuOpensTheSheet) {
     EXPECT_LT(dump("end.json")["time"].get<double>(), 1.1) << "game time stands still under the pause menu";
     EXPECT_TRUE(showsTheSheet(dir / "sheet.png"));
 }
+
+TEST_F(ControlsRun, ThePauseMenuAndTheSheetAnswerTheMenuKeys) {
+    tvtest::XvfbDisplay display;
+    if (!display.ok()) GTEST_SKIP() << "no virtual display: " << display.why();
+    if (tvtest::XvfbDisplay::findOnPath("xdotool").empty()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string shots = (dir / "data" / "torvik" / "screenshots").string();
+    const std::string script = file("s.txt",
+                                    "at 0.5 place tag:Player " + std::string(kAtHandle) + "\n"
+                                    "at 1 key Escape down\n"  // the menu: game time stops until it resumes
+                                    "at 1.1 key Escape up\n"
+                                    "at 4 dump " + path("resumed.json") + "\n"
+                                    "at 4.5 key Escape down\n");  // the menu again
+    std::atomic<bool> lost{false};
+    const auto started = std::chrono::steady_clock::now();
+    std::thread player([&] {
+        xdo("search --sync --name TORVIK windowfocus --sync");
+        std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+        // Down to the controls sheet, Enter opens it, F12 takes its picture, Backspace goes back to
+        // the menu, Up to resume, Enter held as a player holds it resumes.
+        xdo("key Down sleep 0.3 key Return sleep 0.6 key F12 sleep 0.6 key BackSpace sleep 0.3 key Up sleep 0.3 keydown Return sleep 0.25 keyup Return");
+        lost = !waitFor(dir / "resumed.json");
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        xdo("key Down sleep 0.3 key Down sleep 0.3 key Return");  // quit
+    });
+    const ProcessResult r = run({"--scene", "2", "--window", "1280x720", "--script", script, "--seconds", "40",
+                                 "--dump", path("end.json")});
+    player.join();
+    const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    ASSERT_FALSE(lost) << "Enter on resume did not resume";
+    EXPECT_LT(took, 30) << "Enter on quit did not quit";
+    const Snapshot resumed = at("resumed.json");
+    EXPECT_FALSE(resumed.seated || resumed.driving) << "the Enter that resumed also got in at the door";
+    const double t = dump("end.json")["time"].get<double>();
+    EXPECT_GE(t, 4.5);
+    EXPECT_LT(t, 5.0) << "the second menu stopped the game until quit";
+    ASSERT_TRUE(std::filesystem::exists(shots));
+    std::filesystem::path shot;
+    for (const auto& f : std::filesystem::directory_iterator(shots)) shot = f.path();
+    ASSERT_FALSE(shot.empty()) << "F12 under the sheet wrote no picture";
+    EXPECT_TRUE(showsTheSheet(shot)) << "Enter on the highlighted button opened the controls sheet";
+}

@@ -96,3 +96,83 @@ TEST_F(GarageWindow, WhatEachTabTunesShowsAboveTheTuningStrip) {
         }
     }
 }
+
+namespace {
+
+// A script line pair that taps a key: down at `t`, up a tenth later.
+std::string tapAt(double t, const std::string& key) {
+    return "at " + std::to_string(t) + " key " + key + " down\nat " + std::to_string(t + 0.1) + " key " + key + " up\n";
+}
+
+}  // namespace
+
+TEST_F(GarageWindow, TheKeyboardAloneWalksEveryGarageScreenAndBackToTheCity) {
+    tvtest::XvfbDisplay display;
+    if (!display.ok()) GTEST_SKIP() << "no virtual display: " << display.why();
+    // Each step: the keys, then a dump once the screen's fade is over.
+    struct Step {
+        std::vector<std::string> keys;
+        const char* dump;
+        std::vector<const char*> open;  // GarageCanvas children shown, "" for none (the city)
+    };
+    const std::vector<Step> steps = {
+        {{"Garage"}, "main", {"ui_mainpanel"}},
+        {{"MenuPress"}, "upgrades", {"ui_upgradepanel"}},  // the main screen opens on upgrades
+        {{"MenuDown", "MenuDown", "MenuPress"}, "tuning", {"ui_tuningpanel"}},
+        {{"MenuRight", "MenuPress"}, "colour", {"ui_tuningpanel", "ui_tuningpanel/Panel_colorpanels"}},
+        {{"Escape"}, "back_upgrades", {"ui_upgradepanel"}},
+        {{"MenuBack"}, "back_main", {"ui_mainpanel"}},
+        // The overlays stand over the main screen, which stays shown under them.
+        {{"MenuDown", "MenuPress"}, "shop", {"ui_mainpanel", "ui_shoppanel"}},
+        {{"Escape"}, "shop_closed", {"ui_mainpanel"}},
+        {{"MenuUp", "MenuUp", "MenuPress"}, "settings", {"ui_mainpanel", "ui_settingpanel"}},  // shop, upgrades, the gear
+        {{"MenuDown", "MenuDown", "MenuRight"}, "volume", {"ui_mainpanel", "ui_settingpanel"}},  // low, english, the slider
+        {{"Escape"}, "settings_closed", {"ui_mainpanel"}},
+        {{"Escape"}, "city", {}},
+    };
+    std::string script;
+    double t = 1;
+    for (const Step& s : steps) {
+        for (const std::string& k : s.keys) {
+            script += tapAt(t, k);
+            t += 0.25;
+        }
+        t += 1.1;  // the fade between screens
+        script += "at " + std::to_string(t) + " dump " + path(std::string(s.dump) + ".json") + "\n";
+        t += 1;  // a dump takes a long frame: a key tapped within it would go down and up at once
+    }
+    // Nothing left to go back from: Esc opens the pause menu, and game time stops.
+    script += tapAt(t, "Escape");
+    const double paused = t;
+    script += "at " + std::to_string(t + 1) + " dump " + path("not_paused.json") + "\n";
+    const tvtest::ProcessResult r = run({"--scene", "2", "--window", "1280x720", "--script", file("walk.txt", script),
+                                         "--seconds", std::to_string(t + 4), "--dump", path("end.json")});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::vector<std::string> panels = {"ui_mainpanel", "ui_upgradepanel", "ui_tuningpanel", "ui_shoppanel",
+                                             "ui_settingpanel"};
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.dump);
+        const nlohmann::json d = dump(std::string(s.dump) + ".json");
+        const auto shown = [&](const std::string& p) {
+            const nlohmann::json* o = tvtest::dumpedObject(d, p);
+            return o && (*o)["activeInHierarchy"].get<bool>();
+        };
+        std::string open;
+        for (const std::string& p : panels)
+            if (shown("GarageCanvas/" + p)) open += p + " ";
+        SCOPED_TRACE("shown: " + open);
+        EXPECT_EQ(shown("GarageCanvas"), !s.open.empty());
+        EXPECT_EQ(shown("UI_game"), s.open.empty());
+        for (const std::string& p : panels) {
+            const bool want = std::find(s.open.begin(), s.open.end(), p) != s.open.end();
+            EXPECT_EQ(shown("GarageCanvas/" + p), want) << p;
+        }
+        for (const char* p : s.open) EXPECT_TRUE(shown("GarageCanvas/" + std::string(p))) << p;
+    }
+    const nlohmann::json volumeDump = dump("volume.json");
+    const nlohmann::json* volume = tvtest::dumpedFields(volumeDump, "Garage_controller", "Garage_controller");
+    ASSERT_NE(volume, nullptr);
+    EXPECT_NEAR((*volume)["sound_volume"].get<double>(), 0.8, 1e-3) << "Right on the slider turned the volume up";
+    EXPECT_FALSE(std::filesystem::exists(dir / "not_paused.json")) << "Esc in the city opened the pause menu";
+    EXPECT_LT(dump("end.json")["time"].get<double>(), paused + 0.5);
+}

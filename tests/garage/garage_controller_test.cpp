@@ -54,7 +54,7 @@ TEST_F(Garage, NewGameStartsWithTheDefaults) {
     EXPECT_TRUE(shown(gc->buttonpanel_cost_powerupgrade));
     EXPECT_EQ(gc->text_upgrade_powerengine_name->text, "power (0)");
     EXPECT_EQ(gc->text_player_name->text, "Player");
-    EXPECT_EQ(gc->text_shop_slot1_button->text, "смотреть");
+    EXPECT_EQ(gc->text_shop_slot1_button->text, "смотреть") << "a fixed label, the same in both languages";
     EXPECT_EQ(gc->text_shop_slot3_button->text, "800");
     EXPECT_TRUE(shown(gc->main_camera));
     EXPECT_FALSE(shown(gc->garage_camera));
@@ -68,6 +68,7 @@ TEST_F(Garage, StoredLanguageWinsOverTheSystem) {
     EXPECT_EQ(gc->language_nomber, 1);
     EXPECT_EQ(store.GetFloat("language"), 1);
     EXPECT_EQ(gc->text_menugarage_name->text, "мой гараж");
+    EXPECT_EQ(gc->text_shop_slot1_button->text, "смотреть");
 
     store.SetFloat("language", 0);
     restart();

@@ -226,16 +226,21 @@ struct ButtonLook {
     Anchor anchor = CENTER;
     P pivot = CENTER;
     bool active = true;
+    bool back = false;        ///< The screen's way back: Esc and gamepad B press it.
+    bool firstFocus = false;  ///< The screen opens with it focused for the menu keys.
 };
 
 /// The picture sits on the button itself, so a press darkens it.
 J button(const std::string& name, const P& pos, const P& size, const J& calls, const ButtonLook& b = {}) {
     const Num r = b.radius ? *b.radius : (size[0].v <= size[1].v ? size[0] : size[1]) / 2;
+    J fields = {{"onClick", calls}};
+    if (b.back) fields["back"] = true;
+    if (b.firstFocus) fields["firstFocus"] = true;
     return ui(name, {.pos = pos,
                      .size = size,
                      .anchor = b.anchor,
                      .pivot = b.pivot,
-                     .components = J::array({imageComp(b.color, "", r), comp("Button", {{"onClick", calls}})}),
+                     .components = J::array({imageComp(b.color, "", r), comp("Button", fields)}),
                      .children = b.children,
                      .active = b.active});
 }
@@ -247,6 +252,8 @@ struct LabelledButton {
     Anchor anchor = CENTER;
     std::string icon = "";
     std::optional<Num> radius = std::nullopt;
+    bool back = false;
+    bool first = false;
 };
 
 J gbutton(const std::string& name, const P& pos, const P& size, const std::string& op, const std::string& label,
@@ -262,14 +269,19 @@ J gbutton(const std::string& name, const P& pos, const P& size, const std::strin
         inside.push_back(text(label, {0, 0}, size[0] - 20, {.size = g.sizeText, .bold = true}));
     }
     return button(name, pos, size, J::array({call(op, g.arg)}),
-                  {.children = inside, .color = g.color, .radius = g.radius, .anchor = g.anchor});
+                  {.children = inside,
+                   .color = g.color,
+                   .radius = g.radius,
+                   .anchor = g.anchor,
+                   .back = g.back,
+                   .firstFocus = g.first});
 }
 
 J backButton(const std::string& name, const std::string& op, const std::string& label) {
     // Every screen leaves from the bottom-left corner, where the left thumb rests.
     // Opaque: the overlays' back buttons sit exactly over the screen's own.
     return gbutton(name, {210, 95}, {340, 110}, op, label,
-                   {.sizeText = 38, .color = "#1b2230ff", .anchor = P{0, 0}, .icon = "arrow_left"});
+                   {.sizeText = 38, .color = "#1b2230ff", .anchor = P{0, 0}, .icon = "arrow_left", .back = true});
 }
 
 void append(J& to, const J& items) {
@@ -322,9 +334,10 @@ J header() {
                                          .children = J::array({image("avatar_image", {0, 0}, {48, 48},
                                                                      {.color = WHITE, .icon = "person"})})}),
                                   text("text_player_name", {40, 0}, 270, {.size = 34, .align = 0, .bold = true})})}),
-        // The overlays show a round badge where the player's name stands.
+        // The overlays show a round badge where the player's name stands (not the gear: the settings
+        // button beside it has that).
         badge("shop_avatar", "coin", COIN),
-        badge("setting_avatar", "gear", WHITE),
+        badge("setting_avatar", "sliders", WHITE),
         ui("wallet", {.pos = {-390, -68},
                       .size = {420, 92},
                       .anchor = TOP_RIGHT,
@@ -347,7 +360,7 @@ J mainPanel() {
         J::array({
             backButton("button_back_to_game", "button_garage_exit", "text_button_back_to_game"),
             gbutton("button_menuupgrades", {-260, 300}, {440, 124}, "button_upgrade_enter", "text_button_menuupgrades",
-                    {.sizeText = 42, .color = ACCENT, .anchor = P{1, 0}, .icon = "wrench", .radius = 30}),
+                    {.sizeText = 42, .color = ACCENT, .anchor = P{1, 0}, .icon = "wrench", .radius = 30, .first = true}),
             gbutton("button_menushop", {-260, 150}, {440, 124}, "button_shop_enter", "text_button_menushop",
                     {.sizeText = 42, .color = GREEN, .anchor = P{1, 0}, .icon = "coin", .radius = 30}),
             ui("secretpack_panel",
@@ -634,7 +647,7 @@ J tuningPanel() {
             button(std::string("button_tab_") + t.opSuffix, {x, TAB_Y}, {TAB_W, 110},
                    J::array({call(std::string("button_select_menu_") + t.opSuffix, std::nullopt, "Upgrade_tuning")}),
                    {.children = J::array({image(t.iconName, {0, 22}, {48, 48}, {.color = WHITE, .icon = t.icon}),
-                                          text(t.caption, {0, -28}, TAB_W - 8, {.size = 24, .bold = true})}),
+                                          text(t.caption, {0, -28}, TAB_W - 20, {.size = 24, .bold = true})}),
                     .radius = 24,
                     .anchor = P{1, 0}}));
     }
@@ -750,7 +763,7 @@ J settingPanel() {
                    gbutton("button_privacy_policy", {0, -275}, {700, 84}, "button_privacy_policy", "text_privacypolicy",
                            {.sizeText = 30, .radius = 28}),
                    gbutton("button_settings_back", {0, -380}, {340, 90}, "button_setting_exit",
-                           "text_button_settings_back", {.sizeText = 36, .color = BLUE}),
+                           "text_button_settings_back", {.sizeText = 36, .color = BLUE, .back = true}),
                }),
                false);
 }

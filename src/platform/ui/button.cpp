@@ -54,6 +54,8 @@ void Button::describe(ComponentSchema<Button>& s) {
         .field("onRelease", &Button::onRelease)
         .field("interactable", &Button::interactable)
         .field("control", &Button::control)
+        .field("back", &Button::back)
+        .field("firstFocus", &Button::firstFocus)
         .op("Click", &Button::click)
         .op("Press", &Button::press)
         .op("Release", &Button::release);

@@ -19,6 +19,11 @@ public:
     /// "GetIn"; see the bindings in the settings); empty for none. A key press goes the way of a
     /// tap: pressed when the key goes down, released and clicked when it comes up.
     std::string control;
+    /// The screen's way back ("back", "to game"): the back keys (Esc, gamepad B) press it while
+    /// it is the front-most one that can be reached.
+    bool back = false;
+    /// The button a screen opens with focused for the menu keys; without one, its first button.
+    bool firstFocus = false;
 
     /// Holders other than touches (touch ids are 0 and up).
     static constexpr int kKeyHolder = -1;

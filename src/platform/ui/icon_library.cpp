@@ -146,6 +146,16 @@ const std::map<std::string, Shape>& shapes() {
              const float teeth = 0.72f + 0.12f * (std::cos(a * 8) > 0 ? 1.0f : 0.0f);
              return cut(glm::length(p) - teeth, circle(p, {0, 0}, 0.28f));
          }},
+        // Three mixer sliders, each with its knob: the settings screen's own sign.
+        {"sliders", [](Vec2 p) {
+             float d = 1e9f;
+             const float knobs[3] = {-0.3f, 0.35f, -0.05f};
+             for (int i = 0; i < 3; ++i) {
+                 const float y = 0.55f - 0.55f * static_cast<float>(i);
+                 d = unite(d, unite(segment(p, {-0.75f, y}, {0.75f, y}, 0.07f), circle(p, {knobs[i], y}, 0.18f)));
+             }
+             return d;
+         }},
         {"person", [](Vec2 p) { return unite(circle(p, {0, 0.5f}, 0.25f), box(p, {0, -0.35f}, {0.4f, 0.4f}) - 0.1f); }},
         {"exit", [](Vec2 p) { return unite(cut(box(p, {-0.25f, 0}, {0.45f, 0.75f}), box(p, {-0.25f, 0}, {0.3f, 0.6f})), unite(box(p, {0.25f, 0}, {0.4f, 0.09f}), triangle(p, {0.85f, 0}, {0.5f, 0.3f}, {0.5f, -0.3f}))); }},
         {"pause", [](Vec2 p) { return unite(box(p, {-0.3f, 0}, {0.14f, 0.6f}), box(p, {0.3f, 0}, {0.14f, 0.6f})); }},

@@ -16,7 +16,14 @@ public:
     /// Sets the value without calling onValueChanged (loading settings).
     void setValueWithoutNotify(float v);
 
+    /// Chosen by the menu keys (drawn with a ring); Left and Right then move it.
+    bool isFocused() const { return focused_; }
+    void setFocused(bool on) { focused_ = on; }
+
     static void describe(ComponentSchema<Slider>& s);
+
+private:
+    bool focused_ = false;
 };
 
 }  // namespace tv

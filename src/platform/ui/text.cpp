@@ -9,7 +9,8 @@ void Text::describe(ComponentSchema<Text>& s) {
         .field("fontSize", &Text::fontSize).above(0)
         .field("color", &Text::color)
         .field("alignment", &Text::alignment).range(0, 2)
-        .field("bold", &Text::bold);
+        .field("bold", &Text::bold)
+        .field("backing", &Text::backing);
 }
 
 TV_REGISTER_COMPONENT(Text)

@@ -15,6 +15,8 @@ public:
     Color color{1, 1, 1, 1};
     int alignment = static_cast<int>(TextAlign::Center);
     bool bold = false;
+    /// A rounded plate behind the label, so it reads over any background; clear for none.
+    Color backing{0, 0, 0, 0};
 
     static void describe(ComponentSchema<Text>& s);
 };

@@ -1,90 +1,209 @@
 #include "platform/ui/ui_focus.h"
 
+#include <algorithm>
+#include <cmath>
 #include <limits>
-#include <vector>
 
 #include "platform/input/input.h"
 #include "platform/scene/game_object.h"
 #include "platform/ui/button.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/slider.h"
 #include "platform/ui/ui_layout.h"
+#include "platform/ui/ui_pointer.h"
 
 namespace tv {
 
-namespace {
+const MenuWay kMenuWays[4] = {{"MenuUp", {0, 1}}, {"MenuDown", {0, -1}}, {"MenuLeft", {-1, 0}}, {"MenuRight", {1, 0}}};
 
-struct Target {
-    Button* button;
-    Vec2 centre;  // window pixels
-};
-
-Vec2 centreOf(const UiElement& e) { return e.screenPoint((e.rectMin + e.rectMax) * 0.5f); }
-
-// The nearest target that way, within 60 degrees of the direction; distance across the way
-// counts double, so a row is followed before a jump to the next one.
-const Target* nearest(const std::vector<Target>& targets, const Vec2& from, const Vec2& way) {
-    const Target* best = nullptr;
+int nextFocus(const std::vector<FocusBox>& boxes, int current, const Vec2& way) {
+    if (current < 0 || current >= static_cast<int>(boxes.size())) return -1;
+    const FocusBox& from = boxes[static_cast<size_t>(current)];
+    const Vec2 side(std::abs(way.y), std::abs(way.x));  // the axis across the way
+    // The same row (or column) first: boxes that overlap across the way, so a wide slider under
+    // a button is straight below it; then those within 45 degrees; then anything ahead, so a
+    // button off every row is still reached. Among equals the nearest, distance across counting
+    // double.
+    int best = -1, bestTier = 3;
     float bestScore = std::numeric_limits<float>::max();
-    for (const Target& t : targets) {
-        const Vec2 d = t.centre - from;
-        const float along = glm::dot(d, way);
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        const FocusBox& to = boxes[i];
+        const float along = glm::dot(to.centre() - from.centre(), way);
         if (along <= 1) continue;
-        const float across = std::abs(d.x * way.y - d.y * way.x);
-        if (across > along * 1.8f) continue;
+        const float gapLo = glm::dot(to.lo - from.hi, side), gapHi = glm::dot(from.lo - to.hi, side);
+        const float gap = std::max(gapLo, gapHi);  // below 0 where they overlap
+        const float across = std::max(0.0f, gap);
+        const int tier = gap < 0 ? 0 : (across <= along ? 1 : 2);
         const float score = along + 2 * across;
-        if (score < bestScore) {
+        if (tier < bestTier || (tier == bestTier && score < bestScore)) {
+            best = static_cast<int>(i);
+            bestTier = tier;
             bestScore = score;
-            best = &t;
         }
     }
     return best;
 }
 
+struct UiFocus::Target {
+    Button* button = nullptr;
+    Slider* slider = nullptr;
+    FocusBox box;
+    uint64_t id = 0;
+    uint64_t group = 0;  // the screen: the element's ancestor right under its canvas
+};
+
+namespace {
+
+// A tap could act on it: some point of it leads a touch to it (not under a shade, a dialog).
+bool reachableByTouch(const UiLayout& layout, const UiElement& e) {
+    static const Vec2 spots[] = {{0.5f, 0.5f}, {0.2f, 0.5f}, {0.8f, 0.5f}, {0.5f, 0.2f}, {0.5f, 0.8f}};
+    for (const Vec2& s : spots) {
+        const Vec2 local = e.rectMin + (e.rectMax - e.rectMin) * s;
+        if (touchTarget(layout, e.screenPoint(local)) == e.object) return true;
+    }
+    return false;
+}
+
+uint64_t screenOf(const UiElement& e) {
+    const GameObject* canvas = e.canvas ? &e.canvas->gameObject() : nullptr;
+    const GameObject* o = e.object;
+    while (o->parent() && o->parent() != canvas) o = o->parent();
+    return o->id();
+}
+
 }  // namespace
 
-void UiFocus::setFocus(Button* b) {
-    focused_ = b ? b->gameObject().id() : 0;
-    if (b) b->setFocused(true);
+std::vector<UiFocus::Target> UiFocus::targets(const UiLayout& layout) const {
+    std::vector<Target> out;
+    for (const UiElement& e : layout.elements()) {
+        auto* b = e.object->getComponent<Button>();
+        auto* s = e.object->getComponent<Slider>();
+        if (b && !(b->isActiveAndEnabled() && b->interactable)) b = nullptr;
+        if (s && !s->isActiveAndEnabled()) s = nullptr;
+        if (!b && !s) continue;
+        if (!reachableByTouch(layout, e)) continue;
+        const Vec2 a = e.screenPoint(e.rectMin), c = e.screenPoint(e.rectMax);
+        out.push_back({b, b ? nullptr : s, {glm::min(a, c), glm::max(a, c)}, e.object->id(), screenOf(e)});
+    }
+    return out;
+}
+
+std::vector<uint64_t> UiFocus::reachable(const UiLayout& layout) const {
+    std::vector<uint64_t> ids;
+    for (const Target& t : targets(layout)) ids.push_back(t.id);
+    return ids;
+}
+
+// The button a screen opens with: the one it had last time, its chosen first one, its first.
+// Of several groups that appear at once (the garage's screen and its top bar's button), the
+// one with the most controls is the screen; the front one of equals.
+uint64_t UiFocus::opening(const std::vector<Target>& ts, const std::set<uint64_t>& groups) const {
+    std::map<uint64_t, size_t> count;
+    uint64_t screen = 0;
+    for (const Target& t : ts) {
+        if (!groups.count(t.group)) continue;
+        if (++count[t.group] >= count[screen]) screen = t.group;
+    }
+    const Target* first = nullptr;
+    const Target* marked = nullptr;
+    for (const Target& t : ts) {
+        if (t.group != screen) continue;
+        if (const auto it = remembered_.find(t.group); it != remembered_.end() && it->second == t.id) return t.id;
+        if (!first) first = &t;
+        if (!marked && t.button && t.button->firstFocus) marked = &t;
+    }
+    if (marked) return marked->id;
+    return first ? first->id : 0;
+}
+
+bool UiFocus::focusOn(const UiLayout& layout, uint64_t objectId) {
+    for (const Target& t : targets(layout)) {
+        if (t.id != objectId) continue;
+        focused_ = t.id;
+        focusedAt_ = t.box.centre();
+        return true;
+    }
+    return false;
+}
+
+bool UiFocus::pressBack(const UiLayout& layout) {
+    const std::vector<Target> ts = targets(layout);
+    for (auto it = ts.rbegin(); it != ts.rend(); ++it) {
+        if (it->button && it->button->back) {
+            it->button->click();
+            return true;
+        }
+    }
+    return false;
 }
 
 void UiFocus::process(const UiLayout& layout, const Input& input) {
-    std::vector<Target> targets;
-    const Target* current = nullptr;
     bool controlsShow = false;
     for (const UiElement& e : layout.elements()) {
-        auto* b = e.object->getComponent<Button>();
-        if (!b) continue;
-        b->setFocused(false);
-        if (!b->isActiveAndEnabled()) continue;
-        if (!b->control.empty()) controlsShow = true;
-        if (b->interactable) targets.push_back({b, centreOf(e)});
+        if (auto* b = e.object->getComponent<Button>()) {
+            b->setFocused(false);
+            if (b->isActiveAndEnabled() && !b->control.empty()) controlsShow = true;
+        }
+        if (auto* s = e.object->getComponent<Slider>()) s->setFocused(false);
     }
-    if (controlsShow || targets.empty() || input.typing()) {
+    if (controlsShow || input.typing()) {
+        focused_ = 0;
+        groups_.clear();
+        return;
+    }
+    const std::vector<Target> ts = targets(layout);
+    std::set<uint64_t> groups, opened;
+    for (const Target& t : ts) groups.insert(t.group);
+    for (uint64_t g : groups) {
+        if (!groups_.count(g)) opened.insert(g);
+    }
+    groups_ = groups;
+    int current = -1;
+    for (size_t i = 0; i < ts.size(); ++i) {
+        if (ts[i].id == focused_) current = static_cast<int>(i);
+    }
+    std::vector<FocusBox> boxes;
+    for (const Target& t : ts) boxes.push_back(t.box);
+    if (!opened.empty()) {
+        // A screen opened (or the garage did): it takes the focus.
+        focused_ = opening(ts, opened);
+    } else if (current < 0 && !ts.empty()) {
+        // The focused button went away (bought, hidden): the nearest one takes over.
+        float best = std::numeric_limits<float>::max();
+        for (const Target& t : ts) {
+            const float d = glm::length(t.box.centre() - focusedAt_);
+            if (d < best) {
+                best = d;
+                focused_ = t.id;
+            }
+        }
+    }
+    current = -1;
+    for (size_t i = 0; i < ts.size(); ++i) {
+        if (ts[i].id == focused_) current = static_cast<int>(i);
+    }
+    if (current < 0) {
         focused_ = 0;
         return;
     }
-    for (const Target& t : targets) {
-        if (t.button->gameObject().id() == focused_) current = &t;
-    }
-    struct Way {
-        const char* key;
-        Vec2 dir;  // window pixels, y up
-    };
-    const Way ways[] = {{"MenuUp", {0, 1}}, {"MenuDown", {0, -1}}, {"MenuLeft", {-1, 0}}, {"MenuRight", {1, 0}}};
-    for (const Way& w : ways) {
+    for (const MenuWay& w : kMenuWays) {
         if (!input.getKeyDown(w.key)) continue;
-        // The first move picks the top left button of the screen.
-        if (!current) {
-            const Target* first = &targets.front();
-            for (const Target& t : targets) {
-                if (t.centre.y - t.centre.x > first->centre.y - first->centre.x) first = &t;
-            }
-            current = first;
-        } else if (const Target* next = nearest(targets, current->centre, w.dir)) {
-            current = next;
+        const Target& t = ts[static_cast<size_t>(current)];
+        if (t.slider && w.dir.y == 0) {
+            // A tenth of the range a press, as a slider's arrow keys do.
+            t.slider->setValue(t.slider->value + w.dir.x * (t.slider->maxValue - t.slider->minValue) * 0.1f);
+            continue;
         }
+        if (const int next = nextFocus(boxes, current, w.dir); next >= 0) current = next;
     }
-    setFocus(current ? current->button : nullptr);
-    if (current && input.getKeyDown("MenuPress")) current->button->click();
+    const Target& t = ts[static_cast<size_t>(current)];
+    focused_ = t.id;
+    focusedAt_ = t.box.centre();
+    remembered_[t.group] = t.id;
+    if (t.button) t.button->setFocused(true);
+    if (t.slider) t.slider->setFocused(true);
+    if (t.button && input.getKeyDown("MenuPress")) t.button->click();
+    if (input.getKeyDown("MenuBack")) pressBack(layout);
 }
 
 }  // namespace tv

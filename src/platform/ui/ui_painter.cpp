@@ -45,19 +45,63 @@ UiQuad rectQuad(const UiElement& e, Vec2 lo, Vec2 hi, const Color& color, float 
     return q;
 }
 
+LabelFit fitLabel(const std::string& text, int pixelSize, bool bold, Vec2 room) {
+    FontLibrary& fonts = FontLibrary::instance();
+    LabelFit f{text, pixelSize, fonts.measure(text, pixelSize, bold)};
+    if (text.empty() || room.x <= 0) return f;
+    const int floor = std::max(8, static_cast<int>(std::lround(pixelSize * 0.6f)));
+    // A box lower than the font is as tight as one too narrow.
+    const auto fits = [&](const Vec2& size, int px) { return size.x <= room.x && (room.y <= 0 || px <= room.y); };
+    while (!fits(f.size, f.pixelSize) && f.pixelSize > floor) {
+        const float byWidth = f.size.x > 0 ? room.x / f.size.x : 1;
+        const float byHeight = room.y > 0 ? room.y / static_cast<float>(f.pixelSize) : 1;
+        const int next = static_cast<int>(std::floor(static_cast<float>(f.pixelSize) * std::min(byWidth, byHeight)));
+        f.pixelSize = std::max(floor, std::min(next, f.pixelSize - 1));
+        f.size = fonts.measure(text, f.pixelSize, bold);
+    }
+    if (f.size.x <= room.x) return f;
+    // Still too wide at the floor: as many characters as fit, then an ellipsis.
+    const size_t chars = utf8Length(text);
+    for (size_t n = chars; n-- > 0;) {
+        std::string cut = utf8Prefix(text, n);
+        while (!cut.empty() && cut.back() == ' ') cut.pop_back();
+        f.text = cut + "…";
+        f.size = fonts.measure(f.text, f.pixelSize, bold);
+        if (f.size.x <= room.x) break;
+    }
+    return f;
+}
+
 void paintLabel(const UiElement& e, uint64_t key, const std::string& text, int fontSize, bool bold, const Color& color,
-                int alignment, Vec2 lo, Vec2 hi, UiDrawList& out) {
+                int alignment, Vec2 lo, Vec2 hi, UiDrawList& out, const LabelLook& look) {
     if (text.empty() || color.a <= 0) return;
     const float s = e.pixelScale();
     const int px = static_cast<int>(std::lround(std::max(1, fontSize) * s));
     if (px < 4) return;
-    const Bitmap& b = TextCache::instance().get(key, text, px, bold);
+    const LabelFit fit = fitLabel(text, px, bold, (hi - lo) * s);
+    const Bitmap& b = TextCache::instance().get(key, fit.text, fit.pixelSize, bold);
     if (b.width <= 0) return;
     const Vec2 size(static_cast<float>(b.width) / s, static_cast<float>(b.height) / s);
     float x = lo.x;
     if (alignment == static_cast<int>(TextAlign::Center)) x = (lo.x + hi.x - size.x) * 0.5f;
     else if (alignment == static_cast<int>(TextAlign::Right)) x = hi.x - size.x;
-    const float y = (lo.y + hi.y - size.y) * 0.5f;
+    float y = (lo.y + hi.y - size.y) * 0.5f;
+    const bool plate = look.backing.a > 0;
+    const Vec2 pad = plate ? Vec2(size.y * 0.45f, size.y * 0.08f) : Vec2(0);
+    if (look.window.x > 0 && look.window.y > 0 && s > 0) {
+        // Kept inside the window: a label by the edge moves in rather than running off it.
+        const Vec2 a = e.screenPoint({x - pad.x, y - pad.y}), c = e.screenPoint({x + size.x + pad.x, y + size.y + pad.y});
+        const Vec2 smin = glm::min(a, c), smax = glm::max(a, c);
+        const float margin = 4;
+        if (smax.x > look.window.x - margin) x -= (smax.x - look.window.x + margin) / s;
+        else if (smin.x < margin) x += (margin - smin.x) / s;
+        if (smax.y > look.window.y - margin) y -= (smax.y - look.window.y + margin) / s;
+        else if (smin.y < margin) y += (margin - smin.y) / s;
+    }
+    if (plate) {
+        out.quads.push_back(rectQuad(e, {x - pad.x, y - pad.y}, {x + size.x + pad.x, y + size.y + pad.y}, look.backing,
+                                     size.y * 0.5f + pad.y));
+    }
     // Whole pixels keep glyphs crisp.
     UiQuad q = rectQuad(e, {x, y}, {x + size.x, y + size.y}, color);
     for (Vec2& c : q.corners) c = glm::round(c);
@@ -104,6 +148,11 @@ void paintSlider(const UiElement& e, const Slider& s, UiDrawList& out) {
     const float x = lo.x + (hi.x - lo.x) * t;
     out.quads.push_back(rectQuad(e, {lo.x, cy - track / 2}, {x, cy + track / 2}, {0.35f, 0.75f, 1.0f, 1}, track / 2));
     const float r = h * 0.45f;
+    if (s.isFocused()) {
+        // The menu keys' choice: a ring around the knob, as around a button.
+        const float ring = r + 8;
+        out.quads.push_back(rectQuad(e, {x - ring, cy - ring}, {x + ring, cy + ring}, {1, 0.85f, 0.3f, 1}, ring));
+    }
     out.quads.push_back(rectQuad(e, {x - r, cy - r}, {x + r, cy + r}, {1, 1, 1, 1}, r));
 }
 
@@ -135,7 +184,7 @@ void paintJoystick(const UiElement& e, const Joystick& j, UiDrawList& out) {
 }
 }  // namespace
 
-void paintElement(const UiElement& e, UiDrawList& out) {
+void paintElement(const UiElement& e, UiDrawList& out, Vec2 window) {
     const GameObject& o = *e.object;
     const Button* button = o.getComponent<Button>();
     if (const Image* img = o.getComponent<Image>(); img && img->enabled()) paintImage(e, *img, button, out);
@@ -143,14 +192,16 @@ void paintElement(const UiElement& e, UiDrawList& out) {
     if (const InputField* f = o.getComponent<InputField>(); f && f->enabled()) paintField(e, *f, out);
     if (const Joystick* j = o.getComponent<Joystick>(); j && j->enabled()) paintJoystick(e, *j, out);
     if (const Text* t = o.getComponent<Text>(); t && t->enabled()) {
-        paintLabel(e, o.id() | kKeyText, t->text, t->fontSize, t->bold, t->color, t->alignment, e.rectMin, e.rectMax, out);
+        paintLabel(e, o.id() | kKeyText, t->text, t->fontSize, t->bold, t->color, t->alignment, e.rectMin, e.rectMax, out,
+                   {t->backing, window});
     }
 }
 
 void paintCanvases(const Scene& scene, int width, int height, UiDrawList& out) {
     UiLayout layout;
     layout.build(scene, static_cast<float>(width), static_cast<float>(height));
-    for (const UiElement& e : layout.elements()) paintElement(e, out);
+    const Vec2 window(static_cast<float>(width), static_cast<float>(height));
+    for (const UiElement& e : layout.elements()) paintElement(e, out, window);
     TextCache::instance().endFrame();
 }
 

@@ -33,6 +33,12 @@ bool blocksTouches(const UiElement& e) {
 }
 }  // namespace
 
+GameObject* touchTarget(const UiLayout& layout, const Vec2& screen, bool* swallowed) {
+    const UiElement* hit = layout.hit(screen, blocksTouches);
+    if (swallowed) *swallowed = hit != nullptr;
+    return hit ? interactiveAbove(hit->object) : nullptr;
+}
+
 void UiPointer::reset() {
     captured_.clear();
     focused_ = nullptr;
@@ -54,8 +60,8 @@ void UiPointer::focus(InputField* f) {
 }
 
 void UiPointer::began(Input& input, int id, const Vec2& p) {
-    const UiElement* hit = layout_.hit(p, blocksTouches);
-    GameObject* target = hit ? interactiveAbove(hit->object) : nullptr;
+    bool hit = false;
+    GameObject* target = touchTarget(layout_, p, &hit);
     if (!hit) {
         focus(nullptr);
         return;

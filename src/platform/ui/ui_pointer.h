@@ -14,6 +14,10 @@ class InputField;
 class Scene;
 class Component;
 
+/// The object a touch at that window pixel acts on (a button, slider, field or joystick), or
+/// null; `swallowed` tells whether some element (a panel, a dialog's shade) took the touch.
+GameObject* touchTarget(const UiLayout& layout, const Vec2& screen, bool* swallowed = nullptr);
+
 class UiPointer {
 public:
     /// Handles this frame's touches and keys for the scene's canvases in a window of that size.

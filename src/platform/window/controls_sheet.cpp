@@ -5,7 +5,6 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "platform/ui/font_library.h"
 #include "platform/ui/ui_painter.h"
 #include "platform/window/window_texts.h"
 
@@ -58,7 +57,8 @@ const std::vector<SectionDef>& sheetDefs() {
           {"Look around", "Осмотреться", kLook}}},
         {"Garage screens", "Экраны гаража",
          {{"Choose a button", "Выбрать кнопку", kMenu},
-          {"Press it", "Нажать её", "MenuPress"}}},
+          {"Press it", "Нажать её", "MenuPress"},
+          {"Back", "Назад", "MenuBack"}}},
     };
     return defs;
 }
@@ -159,14 +159,10 @@ ControlsSheet::Row waysRow(const InputBindings& b, const char* label, bool walk,
     return r;
 }
 
-// A label in its cell, its font made smaller where the cell is too narrow (a narrow window).
-void fitLabel(const UiElement& e, uint64_t key, const std::string& text, int fontSize, bool bold, const Color& color,
-              Vec2 lo, Vec2 hi, UiDrawList& out) {
-    const float s = e.pixelScale();
-    const float room = (hi.x - lo.x - 20) * s;
-    const float wide = FontLibrary::instance().measure(text, static_cast<int>(std::lround(fontSize * s)), bold).x;
-    if (wide > room && wide > 0) fontSize = std::max(12, static_cast<int>(static_cast<float>(fontSize) * room / wide));
-    paintLabel(e, key, text, fontSize, bold, color, 0, lo, hi, out);
+// A label in its cell, clear of the next one (the painter sets it smaller where it is too wide).
+void cellLabel(const UiElement& e, uint64_t key, const std::string& text, int fontSize, bool bold, const Color& color,
+               Vec2 lo, Vec2 hi, UiDrawList& out) {
+    paintLabel(e, key, text, fontSize, bold, color, 0, lo, {hi.x - 20, hi.y}, out);
 }
 
 }  // namespace
@@ -228,9 +224,9 @@ void ControlsSheet::paint(int width, int height, bool ru, UiDrawList& out) const
         yy -= rowH;
         for (const Row& r : secs[i].rows) {
             out.quads.push_back(rectQuad(e, {x, yy - rowH + 4}, {x + colW, yy - 2}, {1, 1, 1, 0.05f}, 8));
-            fitLabel(e, key++, r.label, 26, false, white, {x + 12, yy - rowH}, {x + kKeysAt * colW, yy}, out);
-            fitLabel(e, key++, r.keys, 24, true, white, {x + kKeysAt * colW, yy - rowH}, {x + kPadAt * colW, yy}, out);
-            fitLabel(e, key++, r.pad, 22, false, white, {x + kPadAt * colW, yy - rowH}, {x + colW, yy}, out);
+            cellLabel(e, key++, r.label, 26, false, white, {x + 12, yy - rowH}, {x + kKeysAt * colW, yy}, out);
+            cellLabel(e, key++, r.keys, 24, true, white, {x + kKeysAt * colW, yy - rowH}, {x + kPadAt * colW, yy}, out);
+            cellLabel(e, key++, r.pad, 22, false, white, {x + kPadAt * colW, yy - rowH}, {x + colW, yy}, out);
             yy -= rowH;
         }
     }

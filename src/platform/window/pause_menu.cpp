@@ -1,7 +1,11 @@
 #include "platform/window/pause_menu.h"
 
+#include <vector>
+
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "platform/input/input.h"
+#include "platform/ui/ui_focus.h"
 #include "platform/ui/ui_painter.h"
 #include "platform/window/window_texts.h"
 
@@ -28,6 +32,25 @@ PauseMenu::Rects PauseMenu::rects(int width, int height) {
     return r;
 }
 
+void PauseMenu::setOpen(bool o) {
+    if (o && !open_) highlight_ = 0;
+    open_ = o;
+}
+
+PauseMenu::Choice PauseMenu::keys(const Input& input, int width, int height) {
+    if (!open_) return Choice::None;
+    const Rects r = rects(width, height);
+    std::vector<FocusBox> boxes;
+    for (int i = 0; i < 3; ++i) boxes.push_back({r.buttonMin[i] * r.scale, r.buttonMax[i] * r.scale});
+    for (const MenuWay& w : kMenuWays) {
+        if (!input.getKeyDown(w.key)) continue;
+        if (const int next = nextFocus(boxes, highlight_, w.dir); next >= 0) highlight_ = next;
+    }
+    if (input.getKeyDown("MenuPress")) return kButtons[highlight_];
+    if (input.getKeyDown("MenuBack")) return Choice::Resume;
+    return Choice::None;
+}
+
 PauseMenu::Choice PauseMenu::click(const Vec2& p, int width, int height) const {
     if (!open_) return Choice::None;
     const Rects r = rects(width, height);
@@ -52,6 +75,11 @@ void PauseMenu::paint(int width, int height, bool russian, UiDrawList& out) cons
     const char* labels[3] = {t.resume, t.controls, t.quit};
     const Color colors[3] = {{0.2f, 0.62f, 0.35f, 1}, {0.25f, 0.42f, 0.72f, 1}, {0.72f, 0.22f, 0.2f, 1}};
     for (int i = 0; i < 3; ++i) {
+        if (i == highlight_) {
+            // The same ring the garage's focus draws.
+            const Vec2 ring(8);
+            out.quads.push_back(rectQuad(e, r.buttonMin[i] - ring, r.buttonMax[i] + ring, {1, 0.85f, 0.3f, 1}, 32));
+        }
         out.quads.push_back(rectQuad(e, r.buttonMin[i], r.buttonMax[i], colors[i], 24));
         paintLabel(e, kKeyButtons + static_cast<uint64_t>(i), labels[i], 44, true, {1, 1, 1, 1}, 1, r.buttonMin[i],
                    r.buttonMax[i], out);

@@ -153,6 +153,7 @@ void WindowLoop::setPaused(bool paused) {
         clock.timeScale = 0;
     } else {
         clock.timeScale = savedTimeScale_;
+        keysAfterMenu_ = true;
     }
     pause_.setOpen(paused);
     AudioListener::pause = paused;
@@ -175,13 +176,34 @@ void WindowLoop::handleWindowKeys() {
     if (in.getKeyDown("F11")) toggleFullscreen();
     if (in.getKeyDown("F3")) overlay_.toggle();
     if (in.getKeyDown("F12")) requestScreenshot(defaultScreenshotFile());
-    if (in.getKeyDown("F1")) showSheet(!sheet_.open());
-    else if (in.getKeyDown("Escape")) {
-        // Esc leaves a text field first, then the controls sheet, then opens or closes the pause menu.
-        if (pointer_->focusedField()) pointer_->focusedField()->setFocused(false);
-        else if (sheet_.open()) showSheet(false);
-        else setPaused(!pause_.open());
+    if (in.getKeyDown("F1")) {
+        showSheet(!sheet_.open());
+        return;
     }
+    const bool esc = in.getKeyDown("Escape"), back = in.getKeyDown("MenuBack");
+    if (pointer_->focusedField()) {
+        // Esc leaves a text field first.
+        if (esc) pointer_->focusedField()->setFocused(false);
+        return;
+    }
+    if (sheet_.open()) {
+        if (esc || back) showSheet(false);
+        return;
+    }
+    if (pause_.open()) {
+        if (esc) {
+            setPaused(false);
+            return;
+        }
+        const PauseMenu::Choice c = pause_.keys(in, drawWidth_, drawHeight_);
+        if (c == PauseMenu::Choice::Resume) setPaused(false);
+        if (c == PauseMenu::Choice::Controls) showSheet(true);
+        if (c == PauseMenu::Choice::Quit) running_ = false;
+        return;
+    }
+    // Esc goes back a screen (closes a dialog) where there is one to go back from; only then
+    // does it open the pause menu.
+    if (esc && !focus_.pressBack(pointer_->layout())) setPaused(true);
 }
 
 bool WindowLoop::russian() const {
@@ -229,8 +251,15 @@ void WindowLoop::pollEvents() {
 
 void WindowLoop::frameStart() {
     // Under the menu only the window's own keys change; the game's keep their state.
-    static const std::set<std::string> windowKeys = {"Escape", "F1", "F3", "F11", "F12"};
-    input_->apply(engine_.input(), pause_.open() ? &windowKeys : nullptr);
+    static const std::set<std::string> windowKeys = {"Escape", "F1",       "F3",        "F11",      "F12",      "MenuUp",
+                                                     "MenuDown", "MenuLeft", "MenuRight", "MenuPress", "MenuBack"};
+    // A key that closed the menu (Enter on resume, B) is still held as the game goes on: the
+    // game's keys wait for it to come up, or Enter would get in the car and B open its door.
+    if (keysAfterMenu_ && !pause_.open()) {
+        const Input& in = engine_.input();
+        keysAfterMenu_ = in.getKey("MenuPress") || in.getKey("MenuBack");
+    }
+    input_->apply(engine_.input(), pause_.open() || keysAfterMenu_ ? &windowKeys : nullptr);
     if (!pause_.open()) {
         if (Scene* s = engine_.scene()) {
             pointer_->process(*s, engine_.input(), static_cast<float>(drawWidth_), static_cast<float>(drawHeight_));

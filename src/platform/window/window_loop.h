@@ -59,6 +59,7 @@ private:
     PauseMenu pause_;
     ControlsSheet sheet_;
     bool sheetOverMenu_ = false;  // the sheet was opened from the pause menu and goes back to it
+    bool keysAfterMenu_ = false;  // the key that resumed is still held
     FrameTimeOverlay overlay_;
     WindowState state_;
     int drawWidth_ = 1280, drawHeight_ = 720;
