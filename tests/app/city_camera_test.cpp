@@ -6,6 +6,8 @@
 #include <cmath>
 
 #include "app/torvik_run.h"
+#include "platform/anim/animator.h"
+#include "platform/anim/people_library.h"
 #include "platform/render/mesh_data.h"
 
 using nlohmann::json;
@@ -115,12 +117,23 @@ TEST_F(CityCamera, TheSeatedDriversHeadStaysUnderTheRoof) {
     const json* figure = carPart(car, {"Player"});
     const json* cabinDesc = carPart(car, {"PlayerCar", "Body", "body_cabin"});
     ASSERT_TRUE(figure && cabinDesc);
-    std::string mesh;
+    // The driver is the shipped body in the driving pose: its head's top over the seat.
+    std::string body;
     for (const auto& c : (*figure)["components"])
-        if (c["type"] == "MeshRenderer") mesh = c["fields"].value("mesh", "");
-    ASSERT_EQ(mesh, "capsule") << "the check knows the built-in figure only";
-    const float figureScale = figure->contains("scale") ? (*figure)["scale"][1].get<float>() : 1.0f;
-    const float head = (*player)["position"][1].get<float>() + tv::makeCapsule().boundsMax.y * figureScale;
+        if (c["type"] == "SkinnedMeshRenderer") body = c["fields"].value("body", "");
+    ASSERT_FALSE(body.empty()) << "the check knows the skinned figure only";
+    tv::PeopleLibrary people;
+    people.load(std::filesystem::path(TORVIK_ASSETS) / "people");
+    ASSERT_TRUE(people.hasRig() && people.body(body) && people.controller("player"));
+    EXPECT_EQ((*tvtest::dumpedFields(d, "PlayerCar/DriverSeat/Player", "Animator"))["state"], "drive");
+    tv::Animator driver;
+    driver.state = "drive";
+    driver.setBool("Sit", true);  // seated, as the entry sequence leaves it
+    driver.bind(people, *people.controller("player"));
+    const int headBone = driver.boneIndex("head");
+    const float scale = people.body(body)->height / tv::rigHeight(people.rig());
+    const float headTop = driver.bonePosition(headBone).y + tv::rigHeight(people.rig()) - people.rig().bones[headBone].head.y;
+    const float head = (*player)["position"][1].get<float>() + headTop * scale;
     const float roof = (*cabin)["position"][1].get<float>() + roofUnderside(*cabinDesc);
     EXPECT_LT(head, roof - 0.05f) << "head " << head << ", roof " << roof;
 }

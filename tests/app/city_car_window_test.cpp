@@ -11,9 +11,10 @@
 
 namespace {
 
-// The player stands behind the parked car's left rear corner, so the follow camera sees its
-// rear, its left side and the top of the boot. Picture boxes below are in a 1280x720 window.
-constexpr const char* kViewpoint = "at 0.5 place tag:Player 1033.2 20.3 1087.54 163.2\n";
+// The player stands behind the parked car's left rear corner, so the follow camera (5.5 m
+// behind, 2.3 m up) sees its rear, its left side and the top of the boot. Picture boxes below
+// are in a 1280x720 window.
+constexpr const char* kViewpoint = "at 0.5 place tag:Player 1033.63 20.3 1086.1 163.2\n";
 
 struct Box {
     int x0, y0, x1, y1;

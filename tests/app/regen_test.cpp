@@ -44,6 +44,25 @@ TEST_F(Regen, WritesTheCheckedInCityFragments) {
     }
 }
 
+TEST_F(Regen, WritesTheCheckedInPeoplesData) {
+    const tvtest::ProcessResult r = tvtest::runProcess(
+        TORVIK_REGEN, {"--build", TORVIK_BUILD_DIR, "--no-build", "--out", path("scenes"), "--people", path("people")}, {},
+        dir.path());
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const fs::path made = dir / "people", shipped = fs::path(TORVIK_ASSETS) / "people";
+    std::set<std::string> madeFiles, shippedFiles;
+    for (const auto& e : fs::recursive_directory_iterator(made))
+        if (e.is_regular_file()) madeFiles.insert(fs::relative(e.path(), made).string());
+    for (const auto& e : fs::recursive_directory_iterator(shipped))
+        if (e.is_regular_file() && e.path().extension() == ".json") shippedFiles.insert(fs::relative(e.path(), shipped).string());
+    EXPECT_EQ(madeFiles, shippedFiles) << "assets/people holds other files than tools/peoplegen writes";
+    for (const std::string& name : madeFiles) {
+        if (!shippedFiles.count(name)) continue;
+        EXPECT_TRUE(tvtest::readFile(made / name) == tvtest::readFile(shipped / name))
+            << "assets/people/" << name << " is not what tools/peoplegen writes: change the generator and run tools/regen";
+    }
+}
+
 TEST_F(Regen, TheCityIncludesEveryFragment) {
     // Includes are named relative to the file that includes them, and may nest.
     const fs::path scenes = fs::path(TORVIK_ASSETS) / "scenes";

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "platform/anim/people_library.h"
 #include "platform/base/log.h"
 #include "platform/base/random.h"
 #include "platform/input/input.h"
@@ -24,7 +25,11 @@ struct EngineServices {
         tv::ComponentRegistry::instance().resetAllShared();
     }
     std::unique_ptr<tv::Engine> makeEngine(tv::EngineDef def = {}) {
-        return std::make_unique<tv::Engine>(std::move(def), log, random, *store, input);
+        auto engine = std::make_unique<tv::Engine>(std::move(def), log, random, *store, input);
+        // Scene fragments of the shipped game (the car with its driver) find the people's data.
+        if (auto* people = engine->system<tv::PeopleResources>(); people && engine->def().scenes.empty())
+            people->setFolder(std::filesystem::path(TORVIK_ASSETS) / "people");
+        return engine;
     }
 };
 

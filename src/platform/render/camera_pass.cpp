@@ -15,6 +15,7 @@
 #include "platform/render/render_settings.h"
 #include "platform/render/render_system.h"
 #include "platform/render/shadow_pass.h"
+#include "platform/render/skinned_draw.h"
 
 namespace tv {
 
@@ -44,16 +45,16 @@ void CameraPass::render(const Camera& cam, int width, int height, bool allowShad
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glFrontFace(GL_CW);
-    setLitUniforms(cam, view, sun, shadowViewProj, shadows);
+    if (in_.skinned && in_.skinned->ready()) setLitUniforms(in_.skinned->litShader(), cam, view, sun, shadowViewProj, shadows);
+    setLitUniforms(in_.lit, cam, view, sun, shadowViewProj, shadows);
     drawOpaque(view, cam, in_.lit, false);
     glDisable(GL_CULL_FACE);
     drawBlended(view, cam);
     drawParticles(view);
 }
 
-void CameraPass::setLitUniforms(const Camera& cam, const RenderView& view, const SunLight& sun,
+void CameraPass::setLitUniforms(GlShader& lit, const Camera& cam, const RenderView& view, const SunLight& sun,
                                 const Mat4& shadowViewProj, bool shadows) {
-    GlShader& lit = in_.lit;
     lit.use();
     lit.set("uViewProj", view.viewProj);
     lit.set("uShadowViewProj", shadowViewProj);
@@ -152,6 +153,7 @@ void CameraPass::drawOpaque(const RenderView& view, const Camera& cam, GlShader&
         if (d.batch) ++stats_.batchesDrawn;
         else stats_.renderersDrawn += d.count;
     }
+    if (in_.skinned) in_.skinned->draw(view, cam, depthOnly, shader, stats_);
 }
 
 void CameraPass::drawBlended(const RenderView& view, const Camera& cam) {

@@ -19,6 +19,7 @@ class ParticleRenderer;
 class ParticleSystem;
 class RenderBatches;
 class ShadowPass;
+class SkinnedDrawer;
 struct Material;
 struct RenderStats;
 
@@ -34,6 +35,7 @@ struct CameraPassInputs {
     const std::vector<Light*>& lights;
     const std::vector<Camera*>& cameras;  ///< every camera, active or not: they decide which lights are whose
     const std::vector<ParticleSystem*>& particles;
+    SkinnedDrawer* skinned = nullptr;  ///< the people; null draws none
 };
 
 class CameraPass {
@@ -43,7 +45,7 @@ public:
     void render(const Camera& cam, int width, int height, bool allowShadows);
 
 private:
-    void setLitUniforms(const Camera& cam, const RenderView& view, const SunLight& sun, const Mat4& shadowViewProj,
+    void setLitUniforms(GlShader& lit, const Camera& cam, const RenderView& view, const SunLight& sun, const Mat4& shadowViewProj,
                         bool shadows);
     void drawOpaque(const RenderView& view, const Camera& cam, GlShader& shader, bool depthOnly);
     void drawBlended(const RenderView& view, const Camera& cam);

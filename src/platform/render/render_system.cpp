@@ -16,6 +16,7 @@
 #include "platform/render/render_target.h"
 #include "platform/render/shaders.h"
 #include "platform/render/shadow_pass.h"
+#include "platform/render/skinned_mesh_renderer.h"
 #include "platform/render/ui_renderer.h"
 #include "platform/scene/game_object.h"
 #include "platform/ui/ui_painter.h"
@@ -40,6 +41,7 @@ bool RenderSystem::attachContext(std::string* error) {
     if (!lit_->build(shaders::kLitVertex, shaders::kLitFragment, error)) return false;
     if (!shadows_->init(error)) return false;
     if (!ui_->init(error) || !particleRenderer_->init(error)) return false;
+    if (!skinned_.init(error)) return false;
     ready_ = true;
     batches_.markDirty();
     return true;
@@ -50,6 +52,7 @@ void RenderSystem::detachContext() {
     batches_.releaseGpu();
     instances_ = {};
     meshCache_.clear();
+    skinned_.release();
     instanceBuffer_.reset();
     targets_.clear();
     lit_.reset();
@@ -88,11 +91,14 @@ void RenderSystem::sceneUnloading(Scene& scene) {
     lights_.clear();
     particles_.clear();
     targets_.clear();
+    skinned_.clear();
 }
 
 void RenderSystem::track(Component& c) {
     if (auto* r = dynamic_cast<MeshRenderer*>(&c)) {
         batches_.add(*r);
+    } else if (auto* s = dynamic_cast<SkinnedMeshRenderer*>(&c)) {
+        skinned_.add(*s);
     } else if (auto* cam = dynamic_cast<Camera*>(&c)) {
         cameras_.push_back(cam);
     } else if (auto* l = dynamic_cast<Light*>(&c)) {
@@ -107,6 +113,8 @@ void RenderSystem::componentAdded(Component& c) { track(c); }
 void RenderSystem::componentRemoved(Component& c) {
     if (auto* r = dynamic_cast<MeshRenderer*>(&c)) {
         batches_.remove(*r);
+    } else if (auto* s = dynamic_cast<SkinnedMeshRenderer*>(&c)) {
+        skinned_.remove(*s);
     } else if (auto* cam = dynamic_cast<Camera*>(&c)) {
         eraseValue(cameras_, cam);
         targets_.erase(cam->gameObject().id());
@@ -124,7 +132,7 @@ void RenderSystem::objectActiveChanged(GameObject& o) {
 
 void RenderSystem::renderCamera(const Camera& cam, int width, int height, bool allowShadows) {
     const CameraPassInputs in{*lit_,      *shadows_,       *particleRenderer_, batches_, instances_,
-                              *instanceBuffer_, materials_, lights_,   cameras_,  particles_};
+                              *instanceBuffer_, materials_, lights_,   cameras_,  particles_, &skinned_};
     CameraPass(in, stats_).render(cam, width, height, allowShadows);
 }
 

@@ -13,6 +13,7 @@
 #include "platform/render/gpu_mesh_cache.h"
 #include "platform/render/mesh_instances.h"
 #include "platform/render/render_batches.h"
+#include "platform/render/skinned_draw.h"
 #include "platform/render/static_batches.h"
 #include "platform/ui/ui_draw_list.h"
 
@@ -82,6 +83,7 @@ private:
     MeshLibrary* meshes_ = nullptr;
 
     RenderBatches batches_;
+    SkinnedDrawer skinned_;
     GpuMeshCache meshCache_;
     MeshInstances instances_;
     std::unique_ptr<InstanceBuffer> instanceBuffer_;

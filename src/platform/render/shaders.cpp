@@ -159,3 +159,51 @@ void main() {
 )";
 
 }  // namespace tv::shaders
+
+namespace tv::shaders {
+
+// The lit and depth vertex stages for people: each vertex follows two bones of the palette.
+const char* const kSkinnedLitVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in float aSlot;
+layout(location = 3) in vec4 aJoints;
+layout(location = 4) in vec4 aWeights;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+uniform mat4 uShadowViewProj;
+uniform mat4 uBones[32];
+uniform vec4 uColors[32];
+uniform float uUnlit[32];
+out vec3 vNormal;
+out vec3 vWorld;
+out vec4 vColor;
+out vec4 vShadow;
+out float vUnlit;
+void main() {
+    mat4 skin = uBones[int(aJoints.x)] * aWeights.x + uBones[int(aJoints.y)] * aWeights.y;
+    vec4 world = uModel * (skin * vec4(aPos, 1.0));
+    int slot = clamp(int(aSlot + 0.5), 0, 31);
+    vWorld = world.xyz;
+    vNormal = mat3(uModel) * (mat3(skin) * aNormal);
+    vColor = uColors[slot];
+    vUnlit = uUnlit[slot];
+    vShadow = uShadowViewProj * world;
+    gl_Position = uViewProj * world;
+}
+)";
+
+const char* const kSkinnedDepthVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 3) in vec4 aJoints;
+layout(location = 4) in vec4 aWeights;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+uniform mat4 uBones[32];
+void main() {
+    mat4 skin = uBones[int(aJoints.x)] * aWeights.x + uBones[int(aJoints.y)] * aWeights.y;
+    gl_Position = uViewProj * uModel * (skin * vec4(aPos, 1.0));
+}
+)";
+
+}  // namespace tv::shaders

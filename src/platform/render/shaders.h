@@ -9,4 +9,6 @@ extern const char* const kParticleVertex;
 extern const char* const kParticleFragment;
 extern const char* const kUiVertex;
 extern const char* const kUiFragment;
+extern const char* const kSkinnedLitVertex;
+extern const char* const kSkinnedDepthVertex;
 }  // namespace tv::shaders
