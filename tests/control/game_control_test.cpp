@@ -2,6 +2,7 @@
 
 #include "control/city_fixture.h"
 #include "guidance/uigame_promt.h"
+#include "platform/anim/animator.h"
 
 using namespace tv;
 
@@ -207,3 +208,15 @@ TEST_F(GameControlTest, GetInThenGetOutLeavesThePlayerOnFootBesideTheCarWithTheP
 }
 
 }  // namespace
+
+TEST_F(GameControlTest, TheWalkToTheHandleIsAWalkWhateverPaceCameBefore) {
+    run(1);
+    auto* anim = player->addComponent<tv::Animator>();
+    player->setPosition(car->transformPoint({-1.6f, -0.5f, 0.6f}));
+    run(0.2f);
+    anim->setFloat("Forward", 1.0f);  // ran up to the car
+    control->GetInVehicle();
+    run(0.1f);
+    ASSERT_TRUE(anim->getBool("Walk"));
+    EXPECT_FLOAT_EQ(anim->getFloat("Forward"), 0.5f) << "the player would run on the spot to the handle";
+}

@@ -58,6 +58,8 @@ void CarEntrySequence::setAnimatorStage() const {
     auto* anim = gameObject().getComponentInChildren<Animator>(true);
     if (!anim) return;
     anim->setBool("Walk", stage_ == Stage::WalkToHandle);
+    // The walk to the handle is a walk, whatever pace the player ran at before it.
+    if (stage_ == Stage::WalkToHandle) anim->setFloat("Forward", 0.5f);
     anim->setBool("OpenDoor", stage_ == Stage::OpenDoor || stage_ == Stage::OpenDoorOut);
     anim->setBool("GetIn", stage_ == Stage::ClimbIn);
     anim->setBool("GetOut", stage_ == Stage::ClimbOut);
