@@ -2,22 +2,33 @@
 
 namespace tv::shaders {
 
+// What every lit vertex stage hands the lit fragment stage, from the colour slot and the world
+// position it worked out.
+#define LIT_VERTEX_OUTPUTS \
+    "uniform mat4 uViewProj;\n"             \
+    "uniform mat4 uShadowViewProj;\n"       \
+    "uniform vec4 uColors[32];\n"           \
+    "uniform float uUnlit[32];\n"           \
+    "out vec3 vNormal;\n"                   \
+    "out vec3 vWorld;\n"                    \
+    "out vec4 vColor;\n"                    \
+    "out vec4 vShadow;\n"                   \
+    "out float vUnlit;\n"                   \
+    "void main() {\n"
+#define LIT_VERTEX_END                         \
+    "    vColor = uColors[slot];\n"         \
+    "    vUnlit = uUnlit[slot];\n"          \
+    "    vShadow = uShadowViewProj * world;\n" \
+    "    gl_Position = uViewProj * world;\n" \
+    "}\n"
+
 const char* const kLitVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in float aSlot;
 layout(location = 3) in mat4 aModel;
 layout(location = 7) in float aInstanceSlot;
-uniform mat4 uViewProj;
-uniform mat4 uShadowViewProj;
-uniform vec4 uColors[32];
-uniform float uUnlit[32];
-out vec3 vNormal;
-out vec3 vWorld;
-out vec4 vColor;
-out vec4 vShadow;
-out float vUnlit;
-void main() {
+)" LIT_VERTEX_OUTPUTS R"(
     vec4 world = aModel * vec4(aPos, 1.0);
     int slot = clamp(int(aSlot + aInstanceSlot + 0.5), 0, 31);
     vWorld = world.xyz;
@@ -27,12 +38,7 @@ void main() {
     mat3 m = mat3(aModel);
     mat3 cofactor = mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1]));
     vNormal = cofactor * aNormal * sign(dot(m[0], cofactor[0]));
-    vColor = uColors[slot];
-    vUnlit = uUnlit[slot];
-    vShadow = uShadowViewProj * world;
-    gl_Position = uViewProj * world;
-}
-)";
+)" LIT_VERTEX_END;
 
 const char* const kLitFragment = R"(#version 330 core
 in vec3 vNormal;
@@ -170,28 +176,14 @@ layout(location = 2) in float aSlot;
 layout(location = 3) in vec4 aJoints;
 layout(location = 4) in vec4 aWeights;
 uniform mat4 uModel;
-uniform mat4 uViewProj;
-uniform mat4 uShadowViewProj;
 uniform mat4 uBones[32];
-uniform vec4 uColors[32];
-uniform float uUnlit[32];
-out vec3 vNormal;
-out vec3 vWorld;
-out vec4 vColor;
-out vec4 vShadow;
-out float vUnlit;
-void main() {
+)" LIT_VERTEX_OUTPUTS R"(
     mat4 skin = uBones[int(aJoints.x)] * aWeights.x + uBones[int(aJoints.y)] * aWeights.y;
     vec4 world = uModel * (skin * vec4(aPos, 1.0));
     int slot = clamp(int(aSlot + 0.5), 0, 31);
     vWorld = world.xyz;
     vNormal = mat3(uModel) * (mat3(skin) * aNormal);
-    vColor = uColors[slot];
-    vUnlit = uUnlit[slot];
-    vShadow = uShadowViewProj * world;
-    gl_Position = uViewProj * world;
-}
-)";
+)" LIT_VERTEX_END;
 
 const char* const kSkinnedDepthVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
@@ -207,3 +199,6 @@ void main() {
 )";
 
 }  // namespace tv::shaders
+
+#undef LIT_VERTEX_OUTPUTS
+#undef LIT_VERTEX_END
