@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "bare_coroutine.h"
 #include "platform/scene/scene.h"
 
 namespace {
@@ -67,28 +68,11 @@ BENCHMARK(BM_RoutineResume<everyFrame>)->Name("BM_RoutineResumeNextFrame");
 BENCHMARK(BM_RoutineResume<everyZeroWait>)->Name("BM_RoutineResumeTimer");
 
 // The reference: 1,000 bare coroutines resumed in a loop by their handles.
-struct Bare {
-    struct promise_type {
-        Bare get_return_object() { return Bare{std::coroutine_handle<promise_type>::from_promise(*this)}; }
-        std::suspend_always initial_suspend() noexcept { return {}; }
-        std::suspend_always final_suspend() noexcept { return {}; }
-        void return_void() noexcept {}
-        void unhandled_exception() noexcept {}
-    };
-    std::coroutine_handle<promise_type> handle;
-};
-
-Bare bareTicker(int& ticks) {
-    for (;;) {
-        co_await std::suspend_always{};
-        ++ticks;
-    }
-}
 
 void BM_BareCoroutineResume(benchmark::State& state) {
     int ticks = 0;
     std::vector<std::coroutine_handle<Bare::promise_type>> handles;
-    for (int i = 0; i < kResumed; ++i) handles.push_back(bareTicker(ticks).handle);
+    for (int i = 0; i < kResumed; ++i) handles.push_back(bareLoop(ticks).h);
     for (auto _ : state) {
         for (auto h : handles) h.resume();
     }

@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "bench_scene_services.h"
 #include "platform/base/log.h"
 #include "platform/base/random.h"
 #include "platform/input/input.h"
@@ -107,23 +108,7 @@ std::string cityText() {
     return json{{"scene", "bench_city"}, {"objects", std::move(objects)}}.dump(1);
 }
 
-struct Services {
-    Log log;
-    Random random{1};
-    Input input;
-    FrameClock clock;
-    std::unique_ptr<SaveStore> store = SaveStore::open({});
-    Services() { log.setEcho(false); }
-    SceneServices make() {
-        SceneServices s;
-        s.log = &log;
-        s.random = &random;
-        s.store = store.get();
-        s.input = &input;
-        s.clock = &clock;
-        return s;
-    }
-};
+using Services = tvbench::SceneServicesForBench;
 
 void BM_LoadCityScene(benchmark::State& state) {
     const std::string text = cityText();

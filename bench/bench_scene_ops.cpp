@@ -13,6 +13,7 @@
 
 #include <coroutine>
 
+#include "bare_coroutine.h"
 #include "city_population.h"
 
 using namespace tvbench;
@@ -98,23 +99,6 @@ private:
     }
 };
 
-struct Bare {
-    struct promise_type {
-        Bare get_return_object() { return Bare{std::coroutine_handle<promise_type>::from_promise(*this)}; }
-        std::suspend_always initial_suspend() noexcept { return {}; }
-        std::suspend_always final_suspend() noexcept { return {}; }
-        void return_void() noexcept {}
-        void unhandled_exception() noexcept {}
-    };
-    std::coroutine_handle<promise_type> h;
-};
-
-Bare bareLoop(int64_t& count) {
-    for (;;) {
-        co_await std::suspend_always{};
-        ++count;
-    }
-}
 
 void routineFrames(benchmark::State& state, double wakeSeconds) {
     BenchEngine be;
