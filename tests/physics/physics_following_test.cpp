@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "physics/engine_fixture.h"
+#include "support/physics_fixture.h"
 
 using namespace tv;
 

@@ -2,7 +2,6 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "platform/input/input_bindings.h"
 #include "platform/render/camera.h"
 #include "platform/render/frustum.h"
 #include "platform/render/mesh_data.h"
@@ -133,24 +132,4 @@ TEST(ParticleSystem, EmitsWhilePlayingAndLetsParticlesLiveOutAfterStop) {
     for (int i = 0; i < 40; ++i) ps->simulate(1.0f / 60);
     EXPECT_EQ(ps->particles().size(), 0u);
     EXPECT_NEAR(ps->colorAt(1).a, ps->endColor.a, 1e-6f);
-}
-
-TEST(InputBindings, UserSettingsOverrideEntriesAndBadOnesChangeNothing) {
-    InputBindings b = InputBindings::defaults();
-    EXPECT_EQ(b.keys["Jump"], std::vector<std::string>{"Space"});
-    std::string error;
-    ASSERT_TRUE(b.apply(nlohmann::json::parse(R"({"keys": {"Jump": "J"}, "axes": {"Horizontal": {"negative": ["Q"]}}})"), &error))
-        << error;
-    EXPECT_EQ(b.keys["Jump"], std::vector<std::string>{"J"});
-    EXPECT_EQ(b.axes["Horizontal"].negative, std::vector<std::string>{"Q"});
-    EXPECT_EQ(b.axes["Horizontal"].positive, (std::vector<std::string>{"Right", "D"})) << "the other side stays";
-    const char* bad[] = {R"([1])", R"({"keys": {"Jump": 5}})", R"({"axes": {"Vertical": {"up": ["W"]}}})",
-                         R"({"controllerDeadZone": 2})", R"({"mouse": {}})"};
-    for (const char* j : bad) {
-        const InputBindings before = b;
-        error.clear();
-        EXPECT_FALSE(b.apply(nlohmann::json::parse(j), &error)) << j;
-        EXPECT_NE(error, "") << j;
-        EXPECT_EQ(b.keys, before.keys) << j;
-    }
 }

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "control/city_fixture.h"
+#include "core/city_fixture.h"
 #include "guidance/uigame_promt.h"
 #include "platform/anim/animator.h"
 

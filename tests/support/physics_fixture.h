@@ -1,6 +1,6 @@
 #pragma once
-// An engine with an empty scene, stepped at 60 frames per second; shared by the physics and
-// control tests.
+// An engine with an empty scene and its physics world, stepped at 60 frames per second; shared
+// by the physics, vehicle, character, game-control and animation tests.
 #include <gtest/gtest.h>
 
 #include <memory>

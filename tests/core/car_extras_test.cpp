@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "control/city_fixture.h"
+#include "core/city_fixture.h"
 #include "core/blackout_display.h"
 #include "core/exhaust_gas_control.h"
 #include "core/int_teleport_point.h"
