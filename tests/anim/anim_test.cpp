@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "support/physics_fixture.h"
+#include "support/engine_fixture.h"
 #include "platform/anim/animator.h"
 #include "platform/anim/bone_socket.h"
 #include "platform/anim/people_library.h"

@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/engine_fixture.h"
+#include "support/engine_fixture.h"
 #include "app/probes.h"
 #include "app/script_runner.h"
 #include "platform/window/window_service.h"
@@ -23,21 +23,21 @@ struct InputWatcher : Component {
     }
 };
 
-struct Runner : tvtest::EngineFixture {
+struct Runner : tvtest::EngineTest {
     int kills = 0;
     std::optional<ScriptRunner> runner;
     ScriptProbe* probe = nullptr;
 
     void SetUp() override {
-        EngineFixture::SetUp();
+        EngineTest::SetUp();
         GameObject* o = scene->createObject("Probe", scene->createObject("Garage"));
         probe = o->addComponent<ScriptProbe>();
     }
     void play(const std::string& text) {
         ScriptParseResult r = parseScript(text, "t.txt");
         ASSERT_TRUE(r.script) << r.error;
-        runner.emplace(std::move(*r.script), engine, [this] { ++kills; });
-        engine.setFrameStartHook([this] { runner->frameStart(); });
+        runner.emplace(std::move(*r.script), *engine, [this] { ++kills; });
+        engine->setFrameStartHook([this] { runner->frameStart(); });
     }
 };
 
@@ -121,7 +121,7 @@ TEST_F(Runner, QuitEndsTheScriptAndKillUsesTheKillHook) {
          "at 0.02 call Probe ScriptProbe Add 10\n"
          "at 0.04 kill\n");
     frames(1);
-    EXPECT_TRUE(engine.quitRequested());
+    EXPECT_TRUE(engine->quitRequested());
     EXPECT_TRUE(runner->finished());
     frames(3);
     EXPECT_EQ(probe->count, 1);
@@ -165,9 +165,9 @@ TEST_F(Runner, ScreenshotGoesToTheWindowAndIsOnlyNotedWithoutOne) {
     EXPECT_EQ(probe->count, 1);
 
     FakeWindow window;
-    engine.provide<WindowService>(&window);
+    engine->provide<WindowService>(&window);
     play("at 0 screenshot \"b c.png\"\n");
     frames(1);
     EXPECT_EQ(window.asked, (std::vector<std::filesystem::path>{"b c.png"}));
-    engine.provide<WindowService>(nullptr);
+    engine->provide<WindowService>(nullptr);
 }

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/engine_fixture.h"
+#include "support/engine_fixture.h"
 #include "app/object_selector.h"
 #include "app/probes.h"
 
@@ -8,7 +8,7 @@ using namespace tv;
 using tvtest::ScriptProbe;
 
 namespace {
-struct Selectors : tvtest::EngineFixture {};
+struct Selectors : tvtest::EngineTest {};
 }  // namespace
 
 TEST_F(Selectors, FindByPathNameTagAndType) {

@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "app/app_config.h"
-#include "app/engine_fixture.h"
+#include "support/engine_fixture.h"
 #include "app/settings_loader.h"
 #include "platform/base/log.h"
 #include "platform/device/settings.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/engine_fixture.h"
+#include "support/engine_fixture.h"
 #include "app/probes.h"
 #include "app/state_dump.h"
 #include "platform/device/system_info.h"
@@ -12,7 +12,7 @@ using nlohmann::json;
 using tvtest::ScriptProbe;
 
 namespace {
-struct Dumps : tvtest::EngineFixture {};
+struct Dumps : tvtest::EngineTest {};
 
 const json* objectAt(const json& dump, const std::string& path) {
     for (const auto& o : dump["objects"]) {
@@ -26,8 +26,8 @@ TEST_F(Dumps, RoundTripThroughTheFile) {
     SystemInfo info;
     info.language = "uk";
     info.applicationId = "com.example.game";
-    engine.provide(&info);
-    scene = &engine.loadEmptyScene("city");
+    engine->provide(&info);
+    scene = &engine->loadEmptyScene("city");
 
     GameObject* car = scene->createObject("Car");
     car->setTag("Vehicle");
@@ -50,7 +50,7 @@ TEST_F(Dumps, RoundTripThroughTheFile) {
 
     tvtest::TempDir dir;
     std::string error;
-    ASSERT_TRUE(writeStateDump(engine, dir / "state.json", error)) << error;
+    ASSERT_TRUE(writeStateDump(*engine, dir / "state.json", error)) << error;
     const json dump = json::parse(tvtest::readFile(dir / "state.json"));
     // Only the dump itself is left: the temporary file was renamed over it.
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
@@ -93,9 +93,9 @@ TEST_F(Dumps, RoundTripThroughTheFile) {
 }
 
 TEST_F(Dumps, LabelsCarryTheirText) {
-    const SceneLoadResult r = engine.loadSceneFile(TORVIK_FIXTURES "/app/labels.json");
+    const SceneLoadResult r = engine->loadSceneFile(TORVIK_FIXTURES "/app/labels.json");
     ASSERT_TRUE(r.ok) << r.describe();
-    const json dump = stateDump(engine);
+    const json dump = stateDump(*engine);
     EXPECT_EQ(dump["labels"], (json::array({{{"path", "Canvas/Title"}, {"text", "Симулятор Торвика"}},
                                             {{"path", "Canvas/Hidden"}, {"text", "hidden"}}})));
 }
@@ -104,10 +104,10 @@ TEST_F(Dumps, BrokenTextDoesNotCostTheDump) {
     log.info(std::string("bad \xff byte"));
     tvtest::TempDir dir;
     std::string error;
-    ASSERT_TRUE(writeStateDump(engine, dir / "state.json", error)) << error;
+    ASSERT_TRUE(writeStateDump(*engine, dir / "state.json", error)) << error;
     const json dump = json::parse(tvtest::readFile(dir / "state.json"));
     EXPECT_EQ(dump["log"][0]["text"], "bad \xEF\xBF\xBD byte");
 
-    EXPECT_FALSE(writeStateDump(engine, dir / "missing" / "state.json", error));
+    EXPECT_FALSE(writeStateDump(*engine, dir / "missing" / "state.json", error));
     EXPECT_NE(error.find("missing"), std::string::npos) << error;
 }

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "support/physics_fixture.h"
+#include "support/engine_fixture.h"
 #include "platform/character/third_person_character.h"
 #include "platform/physics/capsule_collider.h"
 

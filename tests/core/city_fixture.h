@@ -8,7 +8,7 @@
 #include "core/game_ui.h"
 #include "garage/garage_controller.h"
 #include "support/car_builder.h"
-#include "support/physics_fixture.h"
+#include "support/engine_fixture.h"
 #include "platform/character/third_person_character.h"
 #include "platform/character/third_person_user_control.h"
 #include "platform/physics/capsule_collider.h"

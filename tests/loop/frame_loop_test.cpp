@@ -11,7 +11,7 @@ using namespace tv;
 
 namespace {
 
-struct EngineFixture : ::testing::Test {
+struct FrameLoop : ::testing::Test {
     std::vector<std::string> events;  // outlives the scene, whose teardown still reports
     Log log;
     Random random{7};
@@ -60,7 +60,7 @@ struct Ticker : Component {
 
 }  // namespace
 
-TEST_F(EngineFixture, OneFrameRunsStepsInOrder) {
+TEST_F(FrameLoop, OneFrameRunsStepsInOrder) {
     GameObject* o = scene->createObject("a");
     auto* r = o->addComponent<Recorder>();
     r->events = &events;
@@ -81,7 +81,7 @@ TEST_F(EngineFixture, OneFrameRunsStepsInOrder) {
     EXPECT_EQ(scene->findAny("a"), nullptr);
 }
 
-TEST_F(EngineFixture, InactiveObjectWakesOnFirstActivation) {
+TEST_F(FrameLoop, InactiveObjectWakesOnFirstActivation) {
     GameObject* parent = scene->createObject("p");
     parent->setActive(false);
     GameObject* child = scene->createObject("c", parent);
@@ -98,7 +98,7 @@ TEST_F(EngineFixture, InactiveObjectWakesOnFirstActivation) {
     EXPECT_EQ(events, (std::vector<std::string>{"c:awake", "c:enable"}));
 }
 
-TEST_F(EngineFixture, RoutinesWaitGameSecondsAndEndWithTheirObject) {
+TEST_F(FrameLoop, RoutinesWaitGameSecondsAndEndWithTheirObject) {
     GameObject* o = scene->createObject("t");
     auto* t = o->addComponent<Ticker>();
     run(7.0f);
@@ -112,7 +112,7 @@ TEST_F(EngineFixture, RoutinesWaitGameSecondsAndEndWithTheirObject) {
     EXPECT_EQ(scene->routines().countRunning(t), 0u);
 }
 
-TEST_F(EngineFixture, FixedStepsFollowGameTime) {
+TEST_F(FrameLoop, FixedStepsFollowGameTime) {
     struct Counter : Component {
         int n = 0;
         void fixedUpdate() override { ++n; }
@@ -122,7 +122,7 @@ TEST_F(EngineFixture, FixedStepsFollowGameTime) {
     EXPECT_EQ(c->n, 50);
 }
 
-TEST_F(EngineFixture, QuitRunsQuitSteps) {
+TEST_F(FrameLoop, QuitRunsQuitSteps) {
     auto* r = scene->createObject("q")->addComponent<Recorder>();
     r->events = &events;
     r->tag = "q";

@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "support/physics_fixture.h"
+#include "support/engine_fixture.h"
 
 using namespace tv;
 

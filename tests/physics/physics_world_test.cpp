@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "support/physics_fixture.h"
+#include "support/engine_fixture.h"
 #include "platform/physics/collision.h"
 #include "platform/physics/sphere_collider.h"
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "support/car_builder.h"
-#include "support/physics_fixture.h"
+#include "support/engine_fixture.h"
 #include "platform/scene/scene_loader.h"
 #include "platform/vehicles/gear_box.h"
 

@@ -1,9 +1,10 @@
 #pragma once
-// An engine with an empty scene and its physics world, stepped at 60 frames per second; shared
-// by the physics, vehicle, character, game-control and animation tests.
+// The tests' one engine fixture: an engine with an empty scene, its physics world and an
+// in-memory store, as the headless runner sets it up.
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string_view>
 
 #include "platform/base/log.h"
 #include "platform/base/random.h"
@@ -17,6 +18,14 @@
 #include "support/engine_services.h"
 
 namespace tvtest {
+
+/// Some log line holds `part` (Log::contains wants the whole line).
+inline bool logMentions(const tv::Log& log, std::string_view part) {
+    for (const tv::LogLine& l : log.lines()) {
+        if (l.text.find(part) != std::string::npos) return true;
+    }
+    return false;
+}
 
 struct EngineTest : ::testing::Test, EngineServices {
     std::unique_ptr<tv::Engine> engine;
@@ -35,6 +44,9 @@ struct EngineTest : ::testing::Test, EngineServices {
         tv::ComponentRegistry::instance().resetAllShared();
     }
     void frame(float dt = 1.0f / 60) { engine->frame(dt); }
+    void frames(int n, float dt = 0.02f) {
+        for (int i = 0; i < n; ++i) engine->frame(dt);
+    }
     void run(float seconds, float dt = 1.0f / 60) {
         const int frames = static_cast<int>(seconds / dt + 0.5f);
         for (int i = 0; i < frames; ++i) engine->frame(dt);
