@@ -1,10 +1,21 @@
 #include "support/test_support.h"
 
 #include <atomic>
+#include <cstdlib>
 #include <fstream>
 #include <random>
 #include <sstream>
 #include <unistd.h>
+
+namespace {
+// With a display but no session bus, SDL's D-Bus start-up forks a bus launcher from inside the
+// game; under the sanitizers that fork of a threaded process can hang on the allocator's lock.
+// Tests (and every game they start, which inherits this) talk to no bus.
+const bool kNoSessionBus = [] {
+    setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/torvik-tests-have-no-bus", 0);
+    return true;
+}();
+}  // namespace
 
 namespace tvtest {
 
