@@ -168,6 +168,7 @@ void WindowLoop::showSheet(bool show) {
         setPaused(false);
     }
     sheet_.setOpen(show);
+    if (show) hint_.dismiss();  // the player found the controls
 }
 
 void WindowLoop::handleWindowKeys() {
@@ -279,6 +280,7 @@ void WindowLoop::frameStart() {
 
 void WindowLoop::drawOverlays() {
     UiDrawList list;
+    if (!sheet_.open() && !pause_.open()) hint_.paint(drawWidth_, drawHeight_, russian(), list);
     if (sheet_.open()) sheet_.paint(drawWidth_, drawHeight_, russian(), list);
     else pause_.paint(drawWidth_, drawHeight_, russian(), list);
     overlay_.paint(drawWidth_, drawHeight_, render_->stats().drawCalls, list);
@@ -356,6 +358,7 @@ int WindowLoop::run() {
         last = start;
         elapsed_ += dt;
         overlay_.addFrame(dt);
+        hint_.advance(dt);
         pollEvents();
         // Ctrl+C, a closed terminal or a log-out ends the run as closing the window does.
         if (QuitSignals::caught()) running_ = false;

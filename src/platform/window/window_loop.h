@@ -9,6 +9,7 @@
 
 #include "platform/window/controls_sheet.h"
 #include "platform/window/frame_time_overlay.h"
+#include "platform/window/start_hint.h"
 #include "platform/window/pause_menu.h"
 #include "platform/window/window_options.h"
 #include "platform/ui/ui_focus.h"
@@ -61,6 +62,7 @@ private:
     bool sheetOverMenu_ = false;  // the sheet was opened from the pause menu and goes back to it
     bool keysAfterMenu_ = false;  // the key that resumed is still held
     FrameTimeOverlay overlay_;
+    StartHint hint_;
     WindowState state_;
     int drawWidth_ = 1280, drawHeight_ = 720;
     float pixelRatio_ = 1;

@@ -11,6 +11,7 @@ struct WindowTexts {
     const char* closeHint;
     const char* keyboard;
     const char* gamepad;
+    const char* startHint;
 };
 
 const WindowTexts& windowTexts(bool russian);
