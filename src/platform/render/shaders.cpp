@@ -164,10 +164,6 @@ void main() {
 }
 )";
 
-}  // namespace tv::shaders
-
-namespace tv::shaders {
-
 // The lit and depth vertex stages for people: each vertex follows two bones of the palette.
 const char* const kSkinnedLitVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
