@@ -148,15 +148,12 @@ public:
 private:
     friend class GameObject;
     friend class Component;
-    void registerObject(GameObject* o);
-    void unregisterObject(GameObject* o);
     void componentAttached(Component* c);
     void wake(Component* c);
     void activeChanged(GameObject* o, bool nowActive);
     void enableChanged(Component* c);
     void destroyNow(GameObject* o);
     void destroyComponentNow(Component* c);
-    void objectGone(GameObject* o);
 
     SceneServices services_;
     std::string name_;
