@@ -21,4 +21,12 @@ inline constexpr const char* kHudBlackout = "UI_game/blackout_game";
 inline constexpr const char* kMinimapCarIcon = "Minimap_world/Minimap_car_icon";
 inline constexpr const char* kMinimapCarBackflash = "Minimap_world/Minimap_car_icon/Minimap_car_backflash";
 
+// Pedestrian templates (men and women of several looks) that the population manager creates
+// around the player; the pedestrians' fragment defines them, the traffic fragment's manager
+// lists them.
+inline constexpr const char* kPedestrianTemplates[] = {
+    "Pedestrian_man_1", "Pedestrian_man_2", "Pedestrian_man_3",
+    "Pedestrian_woman_1", "Pedestrian_woman_2", "Pedestrian_woman_3",
+};
+
 }  // namespace gen::city
