@@ -28,6 +28,7 @@ Routine DestroySceneObject::check_dist() {
         const float d = glm::length(gameObject().position() - manager->player->position());
         if (d <= clearDistance || seenByAnyCamera(myBody.get())) continue;
         destroy(myRoot.get());
+        manager->forget(myRoot.get());
         if (human) --manager->currentPedestrians;
         if (vehicle) --manager->currentTrafficCars;
         co_return;

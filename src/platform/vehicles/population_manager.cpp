@@ -99,10 +99,9 @@ void PopulationManager::refreshObstacles() {
 
 void PopulationManager::keepCounts() {
     auto prune = [](std::vector<Ref<GameObject>>& made, int& counter) {
-        made.erase(std::remove_if(made.begin(), made.end(), [](const Ref<GameObject>& o) { return !o || o->isDestroyed(); }),
-                   made.end());
-        // Removed in a way that lowered nothing (a dead pedestrian's clean-up): count again.
-        counter = std::min(counter, int(made.size()));
+        const auto gone = std::remove_if(made.begin(), made.end(), [](const Ref<GameObject>& o) { return !o || o->isDestroyed(); });
+        counter = std::max(0, counter - int(made.end() - gone));
+        made.erase(gone, made.end());
     };
     prune(madePedestrians_, currentPedestrians);
     prune(madeCars_, currentTrafficCars);
@@ -203,16 +202,23 @@ bool PopulationManager::spawnPedestrian() {
     return true;
 }
 
+void PopulationManager::forget(const GameObject* made) {
+    for (auto* list : {&madePedestrians_, &madeCars_})
+        list->erase(std::remove_if(list->begin(), list->end(), [&](const Ref<GameObject>& o) { return o.get() == made; }), list->end());
+}
+
 void PopulationManager::removeStuckCars() {
-    for (Ref<GameObject>& o : madeCars_) {
+    std::vector<GameObject*> stuck;
+    for (const Ref<GameObject>& o : madeCars_) {
         if (!o || o->isDestroyed()) continue;
         const auto* driver = o->getComponent<TrafficCar>();
-        if (!driver || !driver->stuck) continue;
-        if (seenByAnyCamera(driver->body())) continue;
+        if (driver && driver->stuck && !seenByAnyCamera(driver->body())) stuck.push_back(o.get());
+    }
+    for (GameObject* o : stuck) {
         log().info("PopulationManager: traffic car '" + o->path() + "' stuck for long, replaced");
-        scene().destroy(o.get());
+        scene().destroy(o);
+        forget(o);
         --currentTrafficCars;
-        o = nullptr;
     }
 }
 
@@ -235,7 +241,9 @@ void PopulationManager::describe(ComponentSchema<PopulationManager>& s) {
         .field("spawnHeight", &PopulationManager::spawnHeight).atLeast(0)
         .field("placeTries", &PopulationManager::placeTries).range(1, 1000)
         .field("currentPedestrians", &PopulationManager::currentPedestrians)
-        .field("currentTrafficCars", &PopulationManager::currentTrafficCars);
+        .field("currentTrafficCars", &PopulationManager::currentTrafficCars)
+        .op("SetTrafficCars", &PopulationManager::SetTrafficCars)
+        .op("SetPedestrians", &PopulationManager::SetPedestrians);
 }
 
 TV_REGISTER_COMPONENT(PopulationManager)

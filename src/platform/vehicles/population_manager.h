@@ -5,6 +5,9 @@
 // far-away removal, a dead pedestrian's clean-up) lowers the matching counter; the manager
 // itself removes traffic cars stuck for long once no camera sees them.
 //
+// A made one that goes without anyone lowering its counter (a dead pedestrian's clean-up)
+// is counted off by the manager when it sees it gone.
+//
 // Template lists are names, resolved when the manager starts: a missing template is logged
 // once and skipped, so a city whose pedestrians are not there yet still has its traffic.
 #include <string>
@@ -48,6 +51,15 @@ public:
     /// What traffic must not drive into, as of this frame.
     const std::vector<TrafficObstacle>& obstacles() const { return obstacles_; }
     const std::vector<TrafficCar*>& trafficCars() const { return cars_.items(); }
+
+    /// Keeps exactly `n` traffic cars or pedestrians about from now on (scripts and tests that
+    /// want a quiet street: 0 makes no more).
+    void SetTrafficCars(int n) { minTrafficCars = maxTrafficCars = n < 0 ? 0 : n; }
+    void SetPedestrians(int n) { minPedestrians = maxPedestrians = n < 0 ? 0 : n; }
+
+    /// Told by whatever removes one of the made ones and lowers its counter, so the manager
+    /// does not lower it a second time when it sees the object gone.
+    void forget(const GameObject* made);
 
     /// Makes one traffic car or pedestrian now if a place is found; for tests and scripts.
     bool spawnTrafficCar();
