@@ -303,7 +303,7 @@ bool writeProps(const gen::Schema& schema, const std::filesystem::path& dir) {
     json props = {{"name", "StreetProps"}, {"children", json::array()}};
     int n = 0;
     const float kerbSide = L::kRoadWidth / 2 + 1.2f;  // props stand by the kerb, clear of walkers
-    for (const L::P2& p : L::pavementPoints(40)) {
+    for (const L::P2& p : L::pavementPoints(30)) {
         if (rnd.uniformInt(0, 99) >= 45) continue;
         // Which street the point belongs to: its pavement runs along the nearer centre line.
         const float gx = L::kGridStartX + std::round((p.x - L::kGridStartX) / L::kBlock) * L::kBlock;
