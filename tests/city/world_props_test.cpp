@@ -184,33 +184,33 @@ struct FarRemovalTest : tvtest::EngineTest {
 
 TEST_F(FarRemovalTest, GoesOnlyBeyondTheDistanceAndOutOfEverySightAndLowersItsCounter) {
     lookAt({0, 0, 1});
-    GameObject* nearBy = counted({0, 0, -100}, true);     // behind the camera, within 150
-    GameObject* inView = counted({0, 0, 200}, true);      // far, straight ahead
-    GameObject* behind = counted({0, 0, -200}, false);    // far, behind
+    const Ref<GameObject> nearBy = counted({0, 0, -100}, true);   // behind the camera, within 150
+    const Ref<GameObject> inView = counted({0, 0, 200}, true);    // far, straight ahead
+    const Ref<GameObject> behind = counted({0, 0, -200}, false);  // far, behind
     run(1.4f);
-    EXPECT_FALSE(behind->isDestroyed()) << "checked before 1.5 s";
+    EXPECT_TRUE(behind) << "checked before 1.5 s";
     run(0.2f);
-    EXPECT_EQ(scene->find("Traffic"), nullptr) << "far and unseen: removed at the first check";
+    EXPECT_FALSE(behind) << "far and unseen: removed at the first check";
     EXPECT_EQ(manager->currentTrafficCars, 4);
     EXPECT_EQ(manager->currentPedestrians, 5);
     run(3.0f);
-    EXPECT_FALSE(nearBy->isDestroyed());
-    EXPECT_FALSE(inView->isDestroyed()) << "seen by the camera";
+    EXPECT_TRUE(nearBy);
+    EXPECT_TRUE(inView) << "seen by the camera";
     // The camera turns away: the far walker goes at the next check.
     lookAt({0, 0, -1});
     run(1.6f);
-    EXPECT_TRUE(inView->isDestroyed() || scene->find("Walker") == nearBy);
+    EXPECT_FALSE(inView);
     EXPECT_EQ(manager->currentPedestrians, 4);
-    EXPECT_FALSE(nearBy->isDestroyed());
+    EXPECT_TRUE(nearBy);
 }
 
 TEST_F(FarRemovalTest, ACamerasLayerDistanceHidesWhatItWouldNotDraw) {
     lookAt({0, 0, 1});
     camera->getComponent<Camera>()->layerCullDistances[3] = 160;
-    GameObject* car = counted({0, 0, 200}, false);
+    const Ref<GameObject> car = counted({0, 0, 200}, false);
     car->findChild("body")->getComponent<MeshRenderer>()->layer = 3;
     run(1.6f);
-    EXPECT_TRUE(car->isDestroyed() || scene->find("Traffic") == nullptr);
+    EXPECT_FALSE(car) << "beyond its layer's 160 m the camera does not see it";
 }
 
 TEST_F(FarRemovalTest, ARootThatDoesNotHoldItIsNotRemovedAgainAndAgain) {
@@ -220,7 +220,7 @@ TEST_F(FarRemovalTest, ARootThatDoesNotHoldItIsNotRemovedAgainAndAgain) {
     walker->findChild("removal")->getComponent<DestroySceneObject>()->myRoot = stranger;
     run(5);
     // Its own object goes instead, once, and the counter drops once.
-    EXPECT_FALSE(stranger->isDestroyed());
+    EXPECT_NE(scene->find("Stranger"), nullptr);
     EXPECT_EQ(walker->findChild("removal"), nullptr);
     EXPECT_EQ(manager->currentPedestrians, 4);
     EXPECT_TRUE(tvtest::logMentions(log, "does not hold it"));
