@@ -465,7 +465,8 @@ HomePaths homePaths(int n) {
 
 std::string sellerPath(int n) { return "HouseSellers/House_sale_0" + std::to_string(n); }
 
-/// The owner's plate: a board on two posts with the name written on it, facing the street.
+/// The owner's plate: a board on two posts at the lot's street edge with the name written on it,
+/// large enough to be read from the pavement.
 json plate(float x, float z, float width, float height, float lift) {
     json board = boxPart("Board", 0, lift, 0, width + 0.2f, height + 0.2f, 0.08f, "plate_board", false, false);
     json name = {{"name", "Name"},
@@ -534,7 +535,7 @@ json countryHouse() {
     // Owned: the windows light up and the owner's plate stands by the gate.
     json owned = json::array();
     windows(owned, "Lit_", 4, 2, -5.2f, 3.2f, 1.7f, 3.2f, 9.13f, 1.2f, 1.3f, "window_lit");
-    owned.push_back(plate(5.2f, 29.9f, 3.4f, 0.75f, 1.7f));
+    owned.push_back(plate(5.6f, 29.9f, 4.4f, 0.9f, 1.8f));
     c.push_back({{"name", "purchased_house1"}, {"active", false}, {"children", owned}});
     return c;
 }
@@ -558,7 +559,7 @@ json apartment() {
     // Flat 15 is on the fourth floor, right of the entrance.
     for (int k = 3; k < 5; ++k)
         owned.push_back(boxPart("Lit_" + std::to_string(k), -10.0f + 4 * k, 1.7f + 9, 8.13f, 1.5f, 1.4f, 0.12f, "window_lit"));
-    owned.push_back(plate(4.6f, 9.6f, 3.4f, 0.75f, 1.8f));
+    owned.push_back(plate(5.0f, 17.4f, 4.4f, 0.9f, 1.8f));
     c.push_back({{"name", "purchased_house2"}, {"active", false}, {"children", owned}});
     return c;
 }
@@ -578,7 +579,7 @@ json dormitory() {
     json owned = json::array();
     // Room 4: ground floor, fourth window from the west end.
     owned.push_back(boxPart("Lit_room_4", -22.1f + 3.4f * 3, 1.8f, 10.13f, 1.0f, 1.1f, 0.12f, "window_lit"));
-    owned.push_back(plate(4.2f, 11.4f, 3.2f, 0.7f, 1.7f));
+    owned.push_back(plate(5.0f, 24.4f, 4.4f, 0.9f, 1.8f));
     c.push_back({{"name", "purchased_house3"}, {"active", false}, {"children", owned}});
     return c;
 }
