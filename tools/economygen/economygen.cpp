@@ -1,4 +1,5 @@
-// Writes the city's economy as a scene fragment (economy.json in OUT_DIR): the money spawn
+// Writes the city's economy as a scene fragment (economy.json in OUT_DIR, beside the world.json
+// whose buildings it keeps clear of): the money spawn
 // points along pavements, squares, the park and the shore with the coin they put out, the
 // twenty secret packs, the house dealer on the start square, the three homes for sale with
 // their sellers, markers and minimap icons, and the owners' name plates. Deterministic: the
@@ -258,6 +259,44 @@ json pickupTemplate(const std::string& name, const std::string& clip, const std:
 
 float dist2(L::P2 a, L::P2 b) { return (a.x - b.x) * (a.x - b.x) + (a.z - b.z) * (a.z - b.z); }
 
+/// The footprints of the city's solid boxes that stand above the ground (buildings, walls), read
+/// from the world fragment the city generator wrote, so nothing is put inside a wall.
+std::vector<L::Rect> walls;
+
+void collectWalls(const json& objects, float px, float pz) {
+    for (const json& o : objects) {
+        const float x = px + (o.contains("position") ? o["position"][0].get<float>() : 0.0f);
+        const float z = pz + (o.contains("position") ? o["position"][2].get<float>() : 0.0f);
+        bool solid = false;
+        for (const json& c : o.value("components", json::array())) solid = solid || c["type"] == "BoxCollider";
+        if (solid && o.contains("scale") && !o.contains("rotation")) {
+            const float y = o["position"][1].get<float>(), sx = o["scale"][0].get<float>(), sy = o["scale"][1].get<float>(),
+                        sz = o["scale"][2].get<float>();
+            if (y + sy / 2 > kGround + 0.3f) walls.push_back({x - sx / 2, z - sz / 2, x + sx / 2, z + sz / 2});
+        }
+        if (o.contains("children")) collectWalls(o["children"], x, z);
+    }
+}
+
+/// Clear of every wall by `margin` metres.
+bool inWall(L::P2 p, float margin) {
+    return std::any_of(walls.begin(), walls.end(), [&](const L::Rect& r) {
+        return p.x > r.x0 - margin && p.x < r.x1 + margin && p.z > r.z0 - margin && p.z < r.z1 + margin;
+    });
+}
+
+/// The nearest spot clear of the walls, searching outwards from `p`.
+L::P2 clearSpot(L::P2 p, float margin) {
+    for (float r = 0; r <= 40; r += 1.5f)
+        for (int k = 0; k < 16; ++k) {
+            const float a = static_cast<float>(k) * 6.2831853f / 16;
+            const L::P2 q{p.x + r * std::cos(a), p.z + r * std::sin(a)};
+            if (!inWall(q, margin)) return q;
+            if (r == 0) break;
+        }
+    return p;
+}
+
 /// Places a coin must leave free: people and things stand there, or the car starts on it.
 bool keptFree(L::P2 p) {
     std::vector<std::pair<L::P2, float>> spots = {{{L::kDealer.x, L::kDealer.z}, 5},
@@ -277,7 +316,7 @@ void takeSpread(std::vector<L::P2> candidates, size_t count, float gap, gen::Por
     size_t taken = 0;
     for (const L::P2& c : candidates) {
         if (taken == count) break;
-        if (keptFree(c)) continue;
+        if (keptFree(c) || inWall(c, 1.5f)) continue;
         if (std::any_of(out.begin(), out.end(), [&](const L::P2& o) { return dist2(o, c) < gap * gap; })) continue;
         out.push_back(c);
         ++taken;
@@ -364,8 +403,10 @@ std::vector<Hideout> hideouts() {
 json secretPacks() {
     json group = {{"name", "SecretPacks"}, {"children", json::array()}};
     int n = 0;
-    for (const Hideout& h : hideouts()) {
+    for (const Hideout& hideout : hideouts()) {
         ++n;
+        const L::P2 spot = clearSpot({hideout.x, hideout.z}, 1.2f);
+        const Hideout h{spot.x, spot.z, hideout.where};
         char name[32];
         std::snprintf(name, sizeof name, "Secretpack_%02d", n);
         json looks = json::array({
@@ -667,6 +708,10 @@ int main(int argc, char** argv) {
     gen::Schema schema;
     std::filesystem::path out;
     if (!gen::readArgs(argc, argv, "economygen", schema, out)) return 2;
+    // The buildings the city generator put up; economygen runs after it (tools/regen).
+    json world;
+    if (!gen::readScene(out / "world.json", world)) return 1;
+    collectWalls(world.value("objects", json::array()), 0, 0);
     gen::PortableRandom rng(20261224u);
     json objects = json::array({looks(), moneySpawnPoints(rng), secretPacks(), homes(), dealer(), sellers()});
     json templates = json::array({coinTemplate(), pickupTemplate("Coin_pickup", "coin", "#ffd23fff"),
