@@ -435,12 +435,12 @@ json rect(json anchorMin, json anchorMax, json size, json pivot) {
 }
 
 /// The talker's own interface, so it goes when the talker goes: the speech panel at the top,
-/// under the wallet, and the button at the bottom, between the joystick and the buttons.
+/// under the wallet and the start hint, and the button at the bottom, between the joystick and the buttons.
 json talkerCanvas(const std::string& self, const std::string& cls, const std::string& op, const std::string& icon,
                   const std::string& buttonColor, const std::string& buttonText) {
     json panel = {{"name", "Panel_dialog"},
                   {"active", false},
-                  {"position", vec(0, -130, 0)},
+                  {"position", vec(0, -205, 0)},
                   {"components", json::array({rect(vec(0.5f, 1), vec(0.5f, 1), json::array({1180, 230}), json::array({0.5, 1})),
                                               {{"type", "Image"}, {"fields", {{"color", "#10141ce6"}, {"cornerRadius", 34}}}}})},
                   {"children",
