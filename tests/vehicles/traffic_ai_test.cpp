@@ -107,6 +107,53 @@ TEST_F(TrafficTest, LanesKeepRightAndAJunctionOffersEveryWayButBack) {
     EXPECT_EQ(net->nearestLane({-50, 0, 3}, {-1, 0, 0}), net->lanes()[size_t(east)].reverse);
 }
 
+TEST_F(TrafficTest, WaysThatCrossTakeTheCrossroadsInTurnWaysApartTogether) {
+    const int fromWest = laneTowardsCentre({1, 0, 0}), fromEast = laneTowardsCentre({-1, 0, 0});
+    const int fromSouth = laneTowardsCentre({0, 0, 1});
+    // The lanes leaving the crossroads, by the way they run.
+    auto out = [&](const Vec3& dir) {
+        for (size_t i = 0; i < net->lanes().size(); ++i)
+            if (glm::dot(net->lanes()[i].dir, dir) > 0.99f && !net->nodes()[size_t(net->lanes()[i].to)].junction) return int(i);
+        return -1;
+    };
+    const int east = out({1, 0, 0}), west = out({-1, 0, 0}), north = out({0, 0, 1}), south = out({0, 0, -1});
+    const int node = net->lanes()[size_t(fromWest)].to;
+    // Stand-ins for the cars: any component serves as the one who asks.
+    auto asker = [&](const char* name) { return scene->createObject(name)->addComponent<MeshRenderer>(); };
+    const Component* a = asker("A");
+    const Component* b = asker("B");
+    struct Case {
+        const char* what;
+        int aFrom, aTo, bFrom, bTo;
+        bool together;
+    };
+    const Case cases[] = {
+        {"straight on, both ways", fromWest, east, fromEast, west, true},
+        {"right turns from opposite sides", fromWest, south, fromEast, north, true},
+        {"straight across each other", fromWest, east, fromSouth, north, false},
+        {"left turn across the oncoming", fromWest, north, fromEast, west, false},
+        {"into the same lane", fromWest, north, fromSouth, north, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        EXPECT_TRUE(net->claim(node, a, k.aFrom, k.aTo));
+        EXPECT_EQ(net->claim(node, b, k.bFrom, k.bTo), k.together);
+        net->release(node, a);
+        net->release(node, b);
+    }
+    // Asked first, first through: a car waiting for a crossing way keeps a later one out whose
+    // way crosses its own, even when that one would fit beside the car inside.
+    const Component* first = asker("First");
+    const Component* second = asker("Second");
+    ASSERT_TRUE(net->claim(node, a, fromWest, east));
+    EXPECT_FALSE(net->claim(node, first, fromSouth, north)) << "crosses the one inside";
+    frame();
+    EXPECT_FALSE(net->claim(node, second, fromEast, north)) << "fits beside, but crosses the one waiting";
+    net->release(node, a);
+    EXPECT_TRUE(net->claim(node, first, fromSouth, north));
+    EXPECT_EQ(net->claimants(node), 1);
+}
+
 TEST_F(TrafficTest, DriversPickEachWayAtTheCrossroads) {
     const int east = laneTowardsCentre({1, 0, 0});
     std::set<int> picked;
