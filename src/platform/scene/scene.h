@@ -21,6 +21,7 @@ class Random;
 class SaveStore;
 class Input;
 class Engine;
+class TemplateLibrary;
 
 /// Frame clock as components see it.
 struct FrameClock {
@@ -86,6 +87,11 @@ public:
     GameObject* instantiate(const Template& t, GameObject* parent = nullptr);
     GameObject* instantiate(const Template& t, const Vec3& position, const Quat& rotation,
                             GameObject* parent = nullptr);
+    /// A template of the files loaded into this scene, by name; an empty one when none has it
+    /// (for data that names templates as text, resolved at run time).
+    Template findTemplate(std::string_view name) const;
+    /// Keeps a loaded file's templates findable by name (the loader calls it).
+    void addTemplates(std::shared_ptr<const TemplateLibrary> library);
     /// Removal takes effect at the end of the frame.
     void destroy(GameObject* object);
     void destroy(Component* component);
@@ -170,6 +176,7 @@ private:
     std::vector<Component*> batchWake_;
     int batch_ = 0;
     bool tearingDown_ = false;
+    std::vector<std::shared_ptr<const TemplateLibrary>> templateLibraries_;
 };
 
 template <class T>
