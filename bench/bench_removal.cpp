@@ -1,10 +1,10 @@
-// Removing one pedestrian-like object from a scene of 40,000 components: a body with its
+// Removing one pedestrian-like object from a scene of N components (goal at 40,000): a body with its
 // capsule and walker, an 11-bone skeleton under playerRoot with three components per bone, and
 // three routines. Only the scene's own work is timed (destroy, then the end of the frame where
 // the removal takes effect); no physics or render system observes this scene. A replacement is
 // built untimed after each removal so the scene keeps its size. Goal: at most 20 us.
 //
-// BM_RemovePedestrianWithPhysics... is the same removal in an engine whose physics world holds
+// BM_RemovePedestrianWithPhysics is the same removal in an engine whose physics world holds
 // the pedestrians' bodies (a dynamic body, kinematic bones) and the props' static boxes, so it
 // adds what the engine systems spend when the components leave.
 #include <benchmark/benchmark.h>
@@ -64,7 +64,6 @@ struct BenchWalker : Component {
 };
 
 constexpr int kBones = 11;
-constexpr int kSceneComponents = 40000;
 
 // Stand-ins, or with physics the engine's own bodies and colliders.
 template <bool Physics>
@@ -100,8 +99,8 @@ GameObject* buildPedestrian(Scene& scene, int n) {
 }
 
 template <bool Physics>
-void fillWithProps(Scene& scene) {
-    for (int i = 0; scene.components().size() < kSceneComponents; ++i) {
+void fillWithProps(Scene& scene, size_t components) {
+    for (int i = 0; scene.components().size() < components; ++i) {
         GameObject* prop = scene.createObject("Prop_" + std::to_string(i));
         prop->setLocalPosition(Vec3(i % 200 * 3.0f, 0.5f, 400 + i / 200 * 3.0f));
         if constexpr (Physics) {
@@ -117,10 +116,11 @@ void fillWithProps(Scene& scene) {
 // untimed after each replacement is built.
 template <bool Physics>
 void removePedestrians(benchmark::State& state, Scene& scene, const std::function<void()>& settle) {
+    const auto components = static_cast<size_t>(state.range(0));
     std::vector<GameObject*> pedestrians;
     int next = 0;
     for (int i = 0; i < 200; ++i) pedestrians.push_back(buildPedestrian<Physics>(scene, next++));
-    fillWithProps<Physics>(scene);
+    fillWithProps<Physics>(scene, components);
     settle();
     scene.endFrame();
     size_t victim = 0;
@@ -138,14 +138,14 @@ void removePedestrians(benchmark::State& state, Scene& scene, const std::functio
     state.counters["components"] = static_cast<double>(scene.components().size());
 }
 
-void BM_RemovePedestrianFrom40kComponents(benchmark::State& state) {
+void BM_RemovePedestrianSceneOnly(benchmark::State& state) {
     Services services;
     Scene scene(services.make());
     removePedestrians<false>(state, scene, [] {});
 }
-BENCHMARK(BM_RemovePedestrianFrom40kComponents)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RemovePedestrianSceneOnly)->Arg(10000)->Arg(40000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
-void BM_RemovePedestrianWithPhysicsFrom40kComponents(benchmark::State& state) {
+void BM_RemovePedestrianWithPhysics(benchmark::State& state) {
     Services services;
     Engine engine(EngineDef{}, services.log, services.random, *services.store, services.input);
     Scene& scene = engine.loadEmptyScene("removal");
@@ -153,7 +153,12 @@ void BM_RemovePedestrianWithPhysicsFrom40kComponents(benchmark::State& state) {
     // New bodies join the physics world at its next step.
     removePedestrians<true>(state, scene, [&] { physics->fixedStep(scene, 0.02f); });
 }
-BENCHMARK(BM_RemovePedestrianWithPhysicsFrom40kComponents)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(400);
+BENCHMARK(BM_RemovePedestrianWithPhysics)
+    ->Arg(10000)
+    ->Arg(40000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(400);
 
 }  // namespace
 

@@ -20,10 +20,13 @@ public:
 
     btDiscreteDynamicsWorld& world() { return *world_; }
     const btCollisionDispatcher& dispatcher() const { return *dispatcher_; }
+    /// Overlapping pairs the broadphase holds; for checks.
+    int pairCount() const;
 
 private:
     std::unique_ptr<btDefaultCollisionConfiguration> config_;
     std::unique_ptr<btCollisionDispatcher> dispatcher_;
+    std::unique_ptr<btOverlappingPairCache> pairs_;
     std::unique_ptr<btBroadphaseInterface> broadphase_;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
     std::unique_ptr<btOverlapFilterCallback> filter_;
