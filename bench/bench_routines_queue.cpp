@@ -67,6 +67,23 @@ void BM_RoutineResume(benchmark::State& state) {
 BENCHMARK(BM_RoutineResume<everyFrame>)->Name("BM_RoutineResumeNextFrame");
 BENCHMARK(BM_RoutineResume<everyZeroWait>)->Name("BM_RoutineResumeTimer");
 
+// The same 1,000 wait(0) resumes with N routines asleep in the same timer queue.
+void BM_RoutineResumeTimerAmongSleepers(benchmark::State& state) {
+    RoutineScheduler routines;
+    int ticks = 0;
+    for (int64_t i = 0; i < state.range(0); ++i) routines.start(nullptr, "sleep", sleeper());
+    for (int i = 0; i < kResumed; ++i) routines.start(nullptr, "tick", everyZeroWait(ticks));
+    double now = 0;
+    uint64_t frame = 0;
+    for (auto _ : state) {
+        now += 1.0 / 60;
+        routines.resumeDue(now, ++frame);
+    }
+    benchmark::DoNotOptimize(ticks);
+    state.SetItemsProcessed(state.iterations() * kResumed);
+}
+BENCHMARK(BM_RoutineResumeTimerAmongSleepers)->Arg(1000)->Arg(100000);
+
 // The reference: 1,000 bare coroutines resumed in a loop by their handles.
 
 void BM_BareCoroutineResume(benchmark::State& state) {
