@@ -1,6 +1,7 @@
 // The routine step of a frame. Sleeping routines should cost nothing per frame whatever their
 // number; a resume is compared with resuming a bare C++ coroutine in the same run; starting and
-// stopping one routine should not depend on how many others run.
+// stopping one routine should not depend on how many others run. Delayed calls (invoke) that are
+// not yet due should cost nothing per frame either.
 #include <benchmark/benchmark.h>
 
 #include <coroutine>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "bare_coroutine.h"
+#include "bench_scene_services.h"
 #include "platform/scene/scene.h"
 
 namespace {
@@ -113,6 +115,23 @@ void BM_StartStopAmong(benchmark::State& state) {
     state.counters["routines"] = static_cast<double>(state.range(0));
 }
 BENCHMARK(BM_StartStopAmong)->Arg(10)->Arg(1000)->Arg(100000);
+
+struct Waiting : Component {};
+
+// One frame's delayed-call step with N calls that are all far from due (one per component).
+void BM_DelayedCallsWaitingFrame(benchmark::State& state) {
+    tvbench::SceneServicesForBench services;
+    Scene scene(services.make());
+    for (int64_t i = 0; i < state.range(0); ++i) {
+        scene.addDelayedCall(scene.createObject("o")->addComponent<Waiting>(), 1e6, [] {});
+    }
+    for (auto _ : state) {
+        services.clock.time += 1.0 / 60;
+        scene.runDelayedCalls();
+    }
+    state.counters["calls"] = static_cast<double>(state.range(0));
+}
+BENCHMARK(BM_DelayedCallsWaitingFrame)->Arg(10)->Arg(1000)->Arg(100000);
 
 }  // namespace
 
