@@ -1,12 +1,15 @@
-// Removing one pedestrian-like object from a scene of N components (goal at 40,000): a body with its
-// capsule and walker, an 11-bone skeleton under playerRoot with three components per bone, and
-// three routines. Only the scene's own work is timed (destroy, then the end of the frame where
-// the removal takes effect); no physics or render system observes this scene. A replacement is
-// built untimed after each removal so the scene keeps its size. Goal: at most 20 us.
+// Removing one pedestrian-like object from a scene of N components among M pedestrians (goal:
+// 40,000 components, 200 pedestrians): a body with its capsule and walker, an 11-bone skeleton
+// under playerRoot with three components per bone, and three routines. Only the scene's own
+// work is timed (destroy, then the end of the frame where the removal takes effect); no physics
+// or render system observes this scene. A replacement is built untimed after each removal so
+// the scene keeps its size. Goal: at most 20 us.
 //
 // BM_RemovePedestrianWithPhysics is the same removal in an engine whose physics world holds
-// the pedestrians' bodies (a dynamic body, kinematic bones) and the props' static boxes, so it
-// adds what the engine systems spend when the components leave.
+// the pedestrians' bodies (a dynamic body, kinematic bones with sphere colliders) and the props'
+// static boxes, so it adds what the engine systems spend when the components leave. The bones
+// sit close and overlap each other and their capsule: about 54 broadphase pairs a pedestrian,
+// each a compound-against-compound algorithm that Bullet frees when the pair goes.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -117,9 +120,10 @@ void fillWithProps(Scene& scene, size_t components) {
 template <bool Physics>
 void removePedestrians(benchmark::State& state, Scene& scene, const std::function<void()>& settle) {
     const auto components = static_cast<size_t>(state.range(0));
+    const int crowd = static_cast<int>(state.range(1));
     std::vector<GameObject*> pedestrians;
     int next = 0;
-    for (int i = 0; i < 200; ++i) pedestrians.push_back(buildPedestrian<Physics>(scene, next++));
+    for (int i = 0; i < crowd; ++i) pedestrians.push_back(buildPedestrian<Physics>(scene, next++));
     fillWithProps<Physics>(scene, components);
     settle();
     scene.endFrame();
@@ -143,7 +147,12 @@ void BM_RemovePedestrianSceneOnly(benchmark::State& state) {
     Scene scene(services.make());
     removePedestrians<false>(state, scene, [] {});
 }
-BENCHMARK(BM_RemovePedestrianSceneOnly)->Arg(10000)->Arg(40000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+// Arguments: components in the scene, pedestrians among them.
+BENCHMARK(BM_RemovePedestrianSceneOnly)
+    ->Args({10000, 200})
+    ->Args({40000, 200})
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_RemovePedestrianWithPhysics(benchmark::State& state) {
     Services services;
@@ -154,8 +163,10 @@ void BM_RemovePedestrianWithPhysics(benchmark::State& state) {
     removePedestrians<true>(state, scene, [&] { physics->fixedStep(scene, 0.02f); });
 }
 BENCHMARK(BM_RemovePedestrianWithPhysics)
-    ->Arg(10000)
-    ->Arg(40000)
+    ->Args({10000, 200})
+    ->Args({40000, 50})
+    ->Args({40000, 200})
+    ->Args({40000, 800})
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond)
     ->Iterations(400);
