@@ -51,11 +51,14 @@ BENCHMARK(BM_SleepingRoutinesFrame)->Arg(10)->Arg(1000)->Arg(100000);
 constexpr int kResumed = 1000;
 
 // Per resume: the frame's routine step with 1,000 routines that each resume every frame, waiting
-// for the next frame, or through the timer queue with wait(0), which is due in the next frame.
+// for the next frame, or through the timer queue with wait(0), which is due in the next frame;
+// the argument, when given, puts that many routines asleep in the same queue.
 template <Routine (*Body)(int&)>
 void BM_RoutineResume(benchmark::State& state) {
     RoutineScheduler routines;
     int ticks = 0;
+    const int64_t sleeping = state.range(0);
+    for (int64_t i = 0; i < sleeping; ++i) routines.start(nullptr, "sleep", sleeper());
     for (int i = 0; i < kResumed; ++i) routines.start(nullptr, "tick", Body(ticks));
     double now = 0;
     uint64_t frame = 0;
@@ -66,25 +69,9 @@ void BM_RoutineResume(benchmark::State& state) {
     benchmark::DoNotOptimize(ticks);
     state.SetItemsProcessed(state.iterations() * kResumed);
 }
-BENCHMARK(BM_RoutineResume<everyFrame>)->Name("BM_RoutineResumeNextFrame");
-BENCHMARK(BM_RoutineResume<everyZeroWait>)->Name("BM_RoutineResumeTimer");
-
-// The same 1,000 wait(0) resumes with N routines asleep in the same timer queue.
-void BM_RoutineResumeTimerAmongSleepers(benchmark::State& state) {
-    RoutineScheduler routines;
-    int ticks = 0;
-    for (int64_t i = 0; i < state.range(0); ++i) routines.start(nullptr, "sleep", sleeper());
-    for (int i = 0; i < kResumed; ++i) routines.start(nullptr, "tick", everyZeroWait(ticks));
-    double now = 0;
-    uint64_t frame = 0;
-    for (auto _ : state) {
-        now += 1.0 / 60;
-        routines.resumeDue(now, ++frame);
-    }
-    benchmark::DoNotOptimize(ticks);
-    state.SetItemsProcessed(state.iterations() * kResumed);
-}
-BENCHMARK(BM_RoutineResumeTimerAmongSleepers)->Arg(1000)->Arg(100000);
+BENCHMARK(BM_RoutineResume<everyFrame>)->Name("BM_RoutineResumeNextFrame")->Arg(0);
+BENCHMARK(BM_RoutineResume<everyZeroWait>)->Name("BM_RoutineResumeTimer")->Arg(0);
+BENCHMARK(BM_RoutineResume<everyZeroWait>)->Name("BM_RoutineResumeTimerAmongSleepers")->Arg(1000)->Arg(100000);
 
 // The reference: 1,000 bare coroutines resumed in a loop by their handles.
 
