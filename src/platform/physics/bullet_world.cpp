@@ -179,6 +179,4 @@ BulletWorld::~BulletWorld() {
     config_.reset();
 }
 
-int BulletWorld::pairCount() const { return pairs_->getNumOverlappingPairs(); }
-
 }  // namespace tv

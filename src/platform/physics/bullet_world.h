@@ -20,8 +20,6 @@ public:
 
     btDiscreteDynamicsWorld& world() { return *world_; }
     const btCollisionDispatcher& dispatcher() const { return *dispatcher_; }
-    /// Overlapping pairs the broadphase holds; for checks.
-    int pairCount() const;
 
 private:
     std::unique_ptr<btDefaultCollisionConfiguration> config_;
