@@ -1,6 +1,7 @@
 #pragma once
 // One loaded scene: owns its objects, runs their components through the steps of a frame and
 // gives them the engine's services.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -134,6 +135,7 @@ public:
     struct DelayedCall {
         Ref<Component> owner;  // the call ends with its owner
         double at;
+        uint64_t order;        // calls due in one frame run in the order they were made
         std::function<void()> call;
         bool cancelled = false;
     };
@@ -171,7 +173,10 @@ private:
     std::vector<std::unique_ptr<GameObject>> removed_;  // freed at the end of the frame
     std::vector<GameObject*> pendingObjectRemovals_;
     std::vector<Component*> pendingComponentRemovals_;
-    std::vector<DelayedCall> delayed_;
+    std::vector<DelayedCall> delayed_;      // a heap, soonest first
+    std::vector<DelayedCall> runningCalls_;  // the due ones while they run
+    uint64_t delayedOrder_ = 0;
+    size_t cancelledDelayed_ = 0;           // cancelled ones still in the heap
     std::vector<SceneObserver*> observers_;
     std::vector<Component*> batchWake_;
     int batch_ = 0;
