@@ -10,7 +10,7 @@
 #include "platform/audio/audio_source.h"
 #include "platform/audio/clip_library.h"
 #include "platform/base/log.h"
-#include "platform/render/camera.h"
+#include "platform/audio/hearing.h"
 #include "platform/scene/game_object.h"
 
 namespace tv {
@@ -47,8 +47,10 @@ void AudioSystem::openDevice() {
         device_ = nullptr;
         return;
     }
-    // Loudness is computed by audio_math; OpenAL only pans.
+    // Loudness is computed by audio_math; OpenAL only pans. No Doppler: the game sets no
+    // velocities, and a passing car's pitch is its engine's own.
     alDistanceModel(AL_NONE);
+    alDopplerFactor(0.0f);
 }
 
 unsigned AudioSystem::bufferFor(const std::string& name) {
@@ -68,8 +70,6 @@ unsigned AudioSystem::bufferFor(const std::string& name) {
 
 void AudioSystem::sceneLoaded(Scene& scene) {
     scene_ = &scene;
-    listeners_.attach(scene);
-    cameras_.attach(scene);
     scene.addObserver(this);
     for (Component* c : scene.components()) {
         if (c && !c->isDestroyed()) componentAdded(*c);
@@ -78,8 +78,6 @@ void AudioSystem::sceneLoaded(Scene& scene) {
 
 void AudioSystem::sceneUnloading(Scene& scene) {
     scene.removeObserver(this);
-    listeners_.detach();
-    cameras_.detach();
     std::vector<AudioSource*> all;
     for (auto& [s, v] : voices_) all.push_back(s);
     for (AudioSource* s : all) release(s);
@@ -89,8 +87,6 @@ void AudioSystem::sceneUnloading(Scene& scene) {
 void AudioSystem::componentAdded(Component& c) {
     auto* s = dynamic_cast<AudioSource*>(&c);
     if (!s) return;
-    // One-shots last as long as their clip, with or without a device.
-    if (const AudioClip* clip = ClipLibrary::instance().find(s->clip)) s->clipLength = clip->seconds();
     Voice v;
     if (device_) alGenSources(1, &v.source);
     voices_[s] = v;
@@ -111,12 +107,23 @@ void AudioSystem::release(AudioSource* s) {
 }
 
 void AudioSystem::sync(AudioSource& s, Voice& v, const Vec3& lp, const Quat& lr) {
+    // Loudness, pitch and direction first, so a sound that starts now starts at its own level.
+    const Vec3 pos = s.gameObject().position();
+    const SpatialParams p{s.volume, s.spatialBlend, s.minDistance, s.maxDistance, s.rolloff};
+    alSourcef(v.source, AL_GAIN, sourceGain(p, glm::length(pos - lp), AudioListener::volume));
+    alSourcef(v.source, AL_PITCH, std::clamp(s.pitch, 0.1f, 3.0f));
+    alSourcei(v.source, AL_SOURCE_RELATIVE, AL_TRUE);
+    // OpenAL's frame looks down -Z; ours looks down +Z.
+    const Vec3 pan = panPosition(pos, lp, lr, s.spatialBlend);
+    alSource3f(v.source, AL_POSITION, pan.x, pan.y, -pan.z);
+
     ALint state = AL_STOPPED;
     alGetSourcei(v.source, AL_SOURCE_STATE, &state);
     if (s.playCount != v.playCount) {
         v.playCount = s.playCount;
         const unsigned buffer = bufferFor(s.clip);
         alSourceStop(v.source);
+        state = AL_STOPPED;
         if (buffer && s.isPlaying()) {
             alSourcei(v.source, AL_BUFFER, static_cast<ALint>(buffer));
             alSourcei(v.source, AL_LOOPING, s.loop ? AL_TRUE : AL_FALSE);
@@ -128,46 +135,18 @@ void AudioSystem::sync(AudioSource& s, Voice& v, const Vec3& lp, const Quat& lr)
         state = AL_STOPPED;
     }
     if (state == AL_STOPPED || state == AL_INITIAL) return;
-    // The pause menu stops game time; sounds wait with it.
-    const bool pause = AudioListener::pause || !s.isActiveAndEnabled();
+    // The pause menu and ads hold the game's sounds; interface sounds may play on.
+    const bool pause = (AudioListener::pause && !s.ignoreListenerPause) || !s.isActiveAndEnabled();
     if (pause && state == AL_PLAYING) alSourcePause(v.source);
     if (!pause && state == AL_PAUSED) alSourcePlay(v.source);
-    const Vec3 pos = s.gameObject().position();
-    const SpatialParams p{s.volume, s.spatialBlend, s.minDistance, s.maxDistance, s.rolloff};
-    alSourcef(v.source, AL_GAIN, sourceGain(p, glm::length(pos - lp), AudioListener::volume));
-    alSourcef(v.source, AL_PITCH, std::clamp(s.pitch, 0.1f, 3.0f));
-    alSourcei(v.source, AL_SOURCE_RELATIVE, AL_TRUE);
-    // OpenAL's frame looks down -Z; ours looks down +Z.
-    const Vec3 pan = panPosition(pos, lp, lr, s.spatialBlend);
-    alSource3f(v.source, AL_POSITION, pan.x, pan.y, -pan.z);
 }
 
 void AudioSystem::lateFrame(Scene& scene) {
     if (!device_ || &scene != scene_) return;
-    Vec3 lp(0);
-    Quat lr(1, 0, 0, 0);
-    // The first live listener, as the platform finds it; without an enabled one, the deepest camera.
-    const AudioListener* listener = nullptr;
-    for (const AudioListener* l : listeners_.items()) {
-        if (!l->isDestroyed()) {
-            listener = l;
-            break;
-        }
-    }
-    if (listener && listener->isActiveAndEnabled()) {
-        lp = listener->gameObject().position();
-        lr = listener->gameObject().rotation();
-    } else {
-        const Camera* best = nullptr;
-        for (const Camera* c : cameras_.items()) {
-            if (c->isDestroyed() || !c->isActiveAndEnabled() || c->renderToTexture) continue;
-            if (!best || c->depth > best->depth) best = c;
-        }
-        if (best) {
-            lp = best->gameObject().position();
-            lr = best->gameObject().rotation();
-        }
-    }
+    const Hearing* hearing = Hearing::of(scene);
+    const HearingPose pose = hearing ? hearing->pose() : HearingPose{};
+    const Vec3 lp = pose.position;
+    const Quat lr = pose.rotation;
     alListenerf(AL_GAIN, 1.0f);
     for (auto& [s, v] : voices_) {
         if (v.source) sync(*s, v, lp, lr);

@@ -8,8 +8,6 @@
 
 #include "platform/audio/audio_listener.h"
 #include "platform/loop/engine.h"
-#include "platform/render/camera.h"
-#include "platform/scene/component_list.h"
 
 struct ALCdevice_struct;
 struct ALCcontext_struct;
@@ -48,8 +46,6 @@ private:
     std::unordered_map<AudioSource*, Voice> voices_;
     std::map<std::string, unsigned> buffers_;
     std::unordered_set<std::string> reportedMissing_;
-    ComponentList<AudioListener> listeners_;
-    ComponentList<Camera> cameras_;
 };
 
 }  // namespace tv
