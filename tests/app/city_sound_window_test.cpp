@@ -4,8 +4,11 @@
 // placed left and right, and nothing at all with the volume slider at 0.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <iostream>
 #include <map>
+#include <thread>
 
 #include "app/dump_lookup.h"
 #include "app/wave_analysis.h"
@@ -181,4 +184,30 @@ TEST_F(CitySound, TheVolumeSliderAtZeroSilencesEverything) {
     const tvtest::Wave w = record("muted", script, {{"GameSoundVolume", 0.0f}});
     ASSERT_GT(w.seconds(), 7);
     EXPECT_EQ(tvtest::Stretch(w, 0, w.seconds()).peak(), 0.0f) << "no sample of the whole run is above zero";
+}
+
+TEST_F(CitySound, ThePauseMenuHoldsTheGamesSoundsAndLetsThemGo) {
+    NEED_DISPLAY();
+    if (tvtest::XvfbDisplay::findOnPath("xdotool").empty()) GTEST_SKIP() << "xdotool is not installed";
+    // Driving, then Esc pressed as a player presses it (game time stands still under the menu,
+    // so the script cannot close it), then Esc again.
+    const std::string script = std::string(kAtTheDoor) + "at 1 " + kControl + "GetInVehicle\n" + "at 4.5 " + kControl +
+                               "VehicleAccelForward 0.3\n" + "at 10 quit\n";
+    std::thread player([] {
+        auto xdo = [](const std::string& args) { return std::system(("xdotool " + args + " >/dev/null 2>&1").c_str()); };
+        xdo("search --sync --name TORVIK windowfocus --sync");
+        std::this_thread::sleep_for(std::chrono::milliseconds(7000));
+        xdo("key Escape");
+        std::this_thread::sleep_for(std::chrono::milliseconds(3000));
+        xdo("key Escape");
+    });
+    const tvtest::Wave w = record("paused", script);
+    player.join();
+    ASSERT_GT(w.seconds(), 12);
+    const double before = tvtest::Stretch(w, 5.5, 6.8).db(), held = tvtest::Stretch(w, 7.8, 9.6).db(),
+                 after = tvtest::Stretch(w, 10.8, 11.8).db();
+    std::cout << "driving " << before << " dB, under the menu " << held << " dB, after it " << after << " dB\n";
+    EXPECT_GT(before, -30);
+    EXPECT_LT(held, -80) << "nothing of the game plays under the pause menu";
+    EXPECT_NEAR(after, before, 6) << "the engine goes on where it was";
 }
