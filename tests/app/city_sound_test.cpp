@@ -59,9 +59,12 @@ TEST_F(CitySoundState, BedsCrossOverStepsSoundAndTheEngineRunsWhileSeated) {
 
     // The engine is off while the player walks and runs once seated, then climbs with the throttle.
     const json* carStart = tvtest::objectAt(start, "PlayerCar");
+    ASSERT_NE(tvtest::objectAt(seated, "PlayerCar"), nullptr);
     ASSERT_NE(carStart, nullptr);
     EXPECT_EQ(tvtest::field(*carStart, "CarAudio", "engineOn")->get<bool>(), false);
     EXPECT_EQ(source(start, "PlayerCar", "engine")["playCount"], 0);
+    EXPECT_EQ(source(start, "PlayerCar", "door_open")["playCount"], 0) << "the parked car's door makes no sound";
+    EXPECT_EQ(source(seated, "PlayerCar", "door_close")["playCount"], 2) << "getting in opened and closed the driver's door";
     const json* carSeated = tvtest::objectAt(seated, "PlayerCar");
     EXPECT_EQ(tvtest::field(*carSeated, "CarAudio", "engineOn")->get<bool>(), true);
     const json idle = source(seated, "PlayerCar", "engine"), pulled = source(pulling, "PlayerCar", "engine_high");

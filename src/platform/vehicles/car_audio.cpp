@@ -76,6 +76,10 @@ void CarAudio::awake() {
     impact_ = makeSource("impact", false);
     door_ = makeSource("door_open", false);
     door_->volume = doorVolume;
+}
+
+void CarAudio::start() {
+    // The door's closed pose is known once the car description is awake.
     if (doors_ && doors_->door) doorOpen_ = angleFrom(doors_->door->localRotation(), doors_->doorClosedRotation()) > 3;
 }
 

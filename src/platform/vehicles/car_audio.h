@@ -49,6 +49,7 @@ public:
     float lastImpact = 0;  ///< Loudness of the last one, 0..1.
 
     void awake() override;
+    void start() override;
     void update() override;
     void onDisable() override;
     void onCollisionEnter(const Collision& collision) override;
