@@ -74,8 +74,11 @@ void CarAudio::awake() {
     engineHigh_ = makeSource("engine_high", true);
     squeal_ = makeSource("tyre_squeal", true);
     impact_ = makeSource("impact", false);
-    door_ = makeSource("door_open", false);
-    door_->volume = doorVolume;
+    // Traffic cars have no door to open: no source for it.
+    if (doors_) {
+        door_ = makeSource("door_open", false);
+        door_->volume = doorVolume;
+    }
 }
 
 void CarAudio::start() {
@@ -171,7 +174,7 @@ void CarAudio::updateTyres(const VehicleController& car, float dt) {
 
 void CarAudio::updateDoor() {
     // The driver's door swings in the getting-in sequence; its sound follows the door itself.
-    if (!doors_ || !doors_->door) return;
+    if (!doors_ || !doors_->door || !door_) return;
     const float angle = angleFrom(doors_->door->localRotation(), doors_->doorClosedRotation());
     if (!doorOpen_ && angle > 3) {
         doorOpen_ = true;
