@@ -150,7 +150,11 @@ TEST_F(CitySound, AFasterCrashIsLouder) {
     ASSERT_GT(slowHit, 0) << "the slow car hit the building";
     EXPECT_GT(fastHit, slowHit) << "the fast car hit it harder";
     const double slowPeak = tvtest::Stretch(w, 5, 13.5).loudestBurstDb(), fastPeak = tvtest::Stretch(w, 14.5, 21).loudestBurstDb();
-    const double engineSlow = tvtest::Stretch(w, 12.6, 13.4).db();
+    // The engine's own level: the median of quarter seconds, which a short crash does not move.
+    std::vector<double> quarters;
+    for (double t = 5.5; t < 13.5; t += 0.25) quarters.push_back(tvtest::Stretch(w, t, t + 0.25).db());
+    std::nth_element(quarters.begin(), quarters.begin() + quarters.size() / 2, quarters.end());
+    const double engineSlow = quarters[quarters.size() / 2];
     std::cout << "impact loudness " << slowHit << " / " << fastHit << "; loudest 10 ms " << slowPeak << " / " << fastPeak
               << " dB over the crawling engine's " << engineSlow << " dB\n";
     EXPECT_GT(slowPeak, engineSlow + 6) << "even the slow crash is heard over the engine";

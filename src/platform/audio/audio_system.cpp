@@ -23,7 +23,10 @@ AudioSystem::AudioSystem(Engine& engine) : engine_(engine) {
 
 AudioSystem::~AudioSystem() {
     if (scene_) scene_->removeObserver(this);
-    for (auto& [s, v] : voices_) alDeleteSources(1, &v.source);
+    for (auto& [s, v] : voices_) {
+        if (v.source) idle_.push_back(v.source);
+    }
+    for (unsigned source : idle_) alDeleteSources(1, &source);
     for (auto& [n, b] : buffers_) alDeleteBuffers(1, &b);
     if (context_) {
         alcMakeContextCurrent(nullptr);
@@ -87,9 +90,27 @@ void AudioSystem::sceneUnloading(Scene& scene) {
 void AudioSystem::componentAdded(Component& c) {
     auto* s = dynamic_cast<AudioSource*>(&c);
     if (!s) return;
-    Voice v;
-    if (device_) alGenSources(1, &v.source);
-    voices_[s] = v;
+    voices_[s] = Voice{};
+}
+
+unsigned AudioSystem::takeSource() {
+    if (!idle_.empty()) {
+        const unsigned source = idle_.back();
+        idle_.pop_back();
+        return source;
+    }
+    alGetError();
+    ALuint source = 0;
+    alGenSources(1, &source);
+    // The device's voices are all taken: this sound waits until one is free.
+    if (alGetError() != AL_NO_ERROR) return 0;
+    return source;
+}
+
+void AudioSystem::giveBack(unsigned source) {
+    alSourceStop(source);
+    alSourcei(source, AL_BUFFER, 0);
+    idle_.push_back(source);
 }
 
 void AudioSystem::componentRemoved(Component& c) {
@@ -99,10 +120,7 @@ void AudioSystem::componentRemoved(Component& c) {
 void AudioSystem::release(AudioSource* s) {
     auto it = voices_.find(s);
     if (it == voices_.end()) return;
-    if (it->second.source) {
-        alSourceStop(it->second.source);
-        alDeleteSources(1, &it->second.source);
-    }
+    if (it->second.source) giveBack(it->second.source);
     voices_.erase(it);
 }
 
@@ -149,7 +167,22 @@ void AudioSystem::lateFrame(Scene& scene) {
     const Quat lr = pose.rotation;
     alListenerf(AL_GAIN, 1.0f);
     for (auto& [s, v] : voices_) {
-        if (v.source) sync(*s, v, lp, lr);
+        if (!v.source) {
+            if (!s->isPlaying()) {
+                v.playCount = s->playCount;  // started and over (or stopped) before it was heard
+                continue;
+            }
+            v.source = takeSource();
+            if (!v.source) continue;
+            v.playCount = s->playCount - 1;  // a fresh source starts what plays
+        }
+        sync(*s, v, lp, lr);
+        ALint state = AL_STOPPED;
+        alGetSourcei(v.source, AL_SOURCE_STATE, &state);
+        if (!s->isPlaying() && state != AL_PLAYING && state != AL_PAUSED) {
+            giveBack(v.source);
+            v.source = 0;
+        }
     }
 }
 

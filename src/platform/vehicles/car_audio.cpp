@@ -200,7 +200,8 @@ void CarAudio::onCollisionEnter(const Collision& c) {
     lastImpactAt_ = now;
     lastImpact = loud;
     ++impacts;
-    impact_->volume = impactVolume * std::sqrt(loud);
+    // As loud as the impulse (the energy a crash gives to sound grows with it), never inaudible.
+    impact_->volume = impactVolume * std::min(1.0f, 0.1f + loud);
     impact_->pitch = 1.1f - 0.25f * loud;  // heavier hits sound deeper
     impact_->play();
 }

@@ -31,7 +31,7 @@ public:
     // ---- editor-set ----
     /// Traffic: the engine runs while the car is active. Otherwise it runs while a player drives.
     bool alwaysRunning = false;
-    float engineVolume = 0.8f;  ///< 0..1
+    float engineVolume = 0.65f; ///< 0..1
     float squealVolume = 0.7f;  ///< 0..1
     float impactVolume = 1.0f;  ///< 0..1
     float doorVolume = 0.8f;    ///< 0..1
