@@ -87,7 +87,7 @@ TEST(ClipLibrary, EverySoundOfTheGameIsMadeAudibleAndAsLongAsItSays) {
 
 TEST(ClipLibrary, LoopedSoundsJoinWithoutAClick) {
     // The jump from the last sample to the first is no bigger than the clip's usual step.
-    for (const char* name : {"engine", "engine_high", "nitro", "tyre_squeal", "ambient_city", "ambient_park", "fountain", "surf"}) {
+    for (const char* name : {"engine", "engine_high", "nitro", "tyre_squeal", "ambient_city", "ambient_park", "fountain", "surf", "sea"}) {
         const AudioClip& c = *ClipLibrary::instance().find(name);
         int usual = 0;
         for (size_t i = 1; i < c.samples.size(); ++i) usual = std::max(usual, std::abs(c.samples[i] - c.samples[i - 1]));

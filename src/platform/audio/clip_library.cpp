@@ -417,10 +417,19 @@ const std::map<std::string, Maker>& makers() {
                  s.tone(constant(520 + 700 * at), [at](float t) { return t < at ? 0.0f : 0.35f * strike(0.001f, 30)(t - at); }, 0.5f);
              return s.finish();
          }}},
-        {"sea", {4.0f, [] {
-             Synth s(4.0f);
-             s.noiseBurst([](float t) { return 0.5f + 0.4f * std::sin(kTau * t / 4.0f - 1.5707963f); }, 0.05f);
-             return s.finish(1.2f);
+        {"sea", {8.0f, [] {
+             // Out on the water's edge: slow deep swells, the wash of a wave and gulls crying.
+             Synth s(8.6f, 4040);
+             auto swell = [](float t) { return 0.45f + 0.4f * std::sin(kTau * t / 4.0f - 1.5707963f); };
+             s.noiseBurst([swell](float t) { return 0.6f * swell(t); }, 0.05f);
+             s.bandNoise(1800, 0.5f, [swell](float t) { return 0.25f * swell(t) * swell(t); });
+             for (float at : {1.2f, 1.55f, 5.1f}) {
+                 // A gull: a harsh falling cry of a few harmonics.
+                 s.partials([at](float t) { return 1500 - 500 * std::clamp((t - at) / 0.3f, 0.0f, 1.0f); },
+                            [at](float t) { return 0.18f * syllable(at, at + 0.3f, 0.04f)(t); }, {1, 0.6f, 0.3f});
+             }
+             s.foldLoop(8.0f);
+             return s.finish(1.1f);
          }}},
         {"surf", {8.0f, [] {
              // Two waves in a loop: each swells, breaks with a hiss and runs back.
