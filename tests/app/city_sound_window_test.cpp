@@ -181,13 +181,21 @@ TEST_F(CitySound, ASourceOnTheLeftOfTheCameraIsLouderOnTheLeft) {
 
 TEST_F(CitySound, TheVolumeSliderAtZeroSilencesEverything) {
     NEED_DISPLAY();
-    // The slider's value is stored; the garage controller applies it at the start of the city.
+    // Driving with the horn held, the settings' slider is moved to 0; a later run starts silent.
+    const std::string slider = "call GarageCanvas/ui_settingpanel/ui_settings_sound_slider Slider SetValue ";
     const std::string script = std::string(kAtTheDoor) + "at 1 " + kControl + "GetInVehicle\n" + "at 4.5 " + kControl +
-                               "VehicleAccelForward 1\n" + "at 6 call Game_controller Game_controller HornOn\n" +
-                               "at 7.5 quit\n";
-    const tvtest::Wave w = record("muted", script, {{"GameSoundVolume", 0.0f}});
-    ASSERT_GT(w.seconds(), 7);
-    EXPECT_EQ(tvtest::Stretch(w, 0, w.seconds()).peak(), 0.0f) << "no sample of the whole run is above zero";
+                               "VehicleAccelForward 1\n" + "at 5 call Game_controller Game_controller HornOn\n" +
+                               "at 6.5 " + slider + "0\n" + "at 8 quit\n";
+    const tvtest::Wave w = record("slider", script);
+    ASSERT_GT(w.seconds(), 7.5);
+    const tvtest::Stretch before(w, 5.2, 6.3), after(w, 6.8, w.seconds());
+    std::cout << "before the slider " << before.db() << " dB, after it peak " << after.peak() << "\n";
+    EXPECT_GT(before.db(), -30);
+    EXPECT_EQ(after.peak(), 0.0f) << "no sample after the slider reached 0";
+
+    const tvtest::Wave restarted = record("muted", script, {{"GameSoundVolume", 0.0f}});
+    ASSERT_GT(restarted.seconds(), 7.5);
+    EXPECT_EQ(tvtest::Stretch(restarted, 0, restarted.seconds()).peak(), 0.0f) << "the stored volume 0 holds from the start";
 }
 
 TEST_F(CitySound, ThePauseMenuHoldsTheGamesSoundsAndLetsThemGo) {
