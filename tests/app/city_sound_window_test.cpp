@@ -122,8 +122,9 @@ TEST_F(CitySound, AFasterCrashIsLouder) {
         }
         return false;
     };
+    const std::vector<L::Lot> lots = L::gridLots();
     const L::Lot* target = nullptr;
-    for (const L::Lot& lot : L::gridLots()) {
+    for (const L::Lot& lot : lots) {
         if (lot.index > 1 || lot.block_j == 0) continue;  // south-row lots, with a street in front
         const float street = L::gridZ(lot.block_j);
         if (staticBodyIn(lot.r.x0, lot.r.z0, lot.r.x1, lot.r.z1) && !staticBodyIn(lot.r.cx() - 4, street - 14, lot.r.cx() + 4, lot.r.z0)) {
