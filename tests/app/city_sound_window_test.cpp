@@ -186,16 +186,17 @@ TEST_F(CitySound, TheVolumeSliderAtZeroSilencesEverything) {
     const std::string slider = "call GarageCanvas/ui_settingpanel/ui_settings_sound_slider Slider SetValue ";
     const std::string script = std::string(kAtTheDoor) + "at 1 " + kControl + "GetInVehicle\n" + "at 4.5 " + kControl +
                                "VehicleAccelForward 1\n" + "at 5 call Game_controller Game_controller HornOn\n" +
-                               "at 6.5 " + slider + "0\n" + "at 8 quit\n";
+                               "at 6.5 " + slider + "0\n" + "at 9 quit\n";
     const tvtest::Wave w = record("slider", script);
-    ASSERT_GT(w.seconds(), 7.5);
-    const tvtest::Stretch before(w, 5.2, 6.3), after(w, 6.8, w.seconds());
+    ASSERT_GT(w.seconds(), 8.5);
+    // The slider moves 2.5 game seconds before the end, which a slow frame rate only delays.
+    const tvtest::Stretch before(w, 5.2, 6.3), after(w, w.seconds() - 1.5, w.seconds());
     std::cout << "before the slider " << before.db() << " dB, after it peak " << after.peak() << "\n";
     EXPECT_GT(before.db(), -30);
     EXPECT_EQ(after.peak(), 0.0f) << "no sample after the slider reached 0";
 
     const tvtest::Wave restarted = record("muted", script, {{"GameSoundVolume", 0.0f}});
-    ASSERT_GT(restarted.seconds(), 7.5);
+    ASSERT_GT(restarted.seconds(), 8.5);
     EXPECT_EQ(tvtest::Stretch(restarted, 0, restarted.seconds()).peak(), 0.0f) << "the stored volume 0 holds from the start";
 }
 
