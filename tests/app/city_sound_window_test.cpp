@@ -135,13 +135,15 @@ TEST_F(CitySound, AFasterCrashIsLouder) {
     ASSERT_NE(target, nullptr) << "no building of the plan with open street in front of it";
     const float x = target->r.cx(), z = L::gridZ(target->block_j) - 10;
     const std::string place = "place PlayerCar " + std::to_string(x) + " 20.65 " + std::to_string(z) + " 0\n";
+    // Events only come later than planned when frames are slow, so each stretch ends where the
+    // next part of the script starts.
     const std::string script = std::string(kAtTheDoor) + "at 1 " + kControl + "GetInVehicle\n" +
-                               "at 4.5 " + place + "at 4.6 " + kControl + "VehicleAccelForward 0.25\n" +
-                               "at 13.5 " + kControl + "VehicleAccelForward 0\n" + "at 13.8 dump " + path("slow.json") + "\n" +
-                               "at 14 " + place + "at 14.1 " + kControl + "VehicleAccelForward 1\n" +
-                               "at 21 dump " + path("fast.json") + "\n" + "at 21 quit\n";
+                               "at 4.5 " + place + "at 4.6 " + kControl + "VehicleAccelForward 0.3\n" +
+                               "at 14.2 " + kControl + "VehicleAccelForward 0\n" + "at 14.3 dump " + path("slow.json") + "\n" +
+                               "at 14.5 " + place + "at 14.6 " + kControl + "VehicleAccelForward 1\n" +
+                               "at 22 dump " + path("fast.json") + "\n" + "at 22 quit\n";
     const tvtest::Wave w = record("crash", script);
-    ASSERT_GT(w.seconds(), 20);
+    ASSERT_GT(w.seconds(), 21);
     auto carAudio = [&](const std::string& name, const char* f) {
         const json d = dump(name);
         const json* car = tvtest::objectAt(d, "PlayerCar");
@@ -150,7 +152,7 @@ TEST_F(CitySound, AFasterCrashIsLouder) {
     const float slowHit = carAudio("slow.json", "lastImpact"), fastHit = carAudio("fast.json", "lastImpact");
     ASSERT_GT(slowHit, 0) << "the slow car hit the building";
     EXPECT_GT(fastHit, slowHit) << "the fast car hit it harder";
-    const double slowPeak = tvtest::Stretch(w, 5, 13.5).loudestBurstDb(), fastPeak = tvtest::Stretch(w, 14.5, 21).loudestBurstDb();
+    const double slowPeak = tvtest::Stretch(w, 5, 14.4).loudestBurstDb(), fastPeak = tvtest::Stretch(w, 14.7, w.seconds()).loudestBurstDb();
     // The engine's own level: the median of quarter seconds, which a short crash does not move.
     std::vector<double> quarters;
     for (double t = 5.5; t < 13.5; t += 0.25) quarters.push_back(tvtest::Stretch(w, t, t + 0.25).db());
@@ -218,10 +220,25 @@ TEST_F(CitySound, ThePauseMenuHoldsTheGamesSoundsAndLetsThemGo) {
     const tvtest::Wave w = record("paused", script);
     player.join();
     ASSERT_GT(w.seconds(), 12);
-    const double before = tvtest::Stretch(w, 5.5, 6.8).db(), held = tvtest::Stretch(w, 7.8, 9.6).db(),
-                 after = tvtest::Stretch(w, 10.8, 11.8).db();
-    std::cout << "driving " << before << " dB, under the menu " << held << " dB, after it " << after << " dB\n";
+    // The longest run of tenths of a second with nothing in them, once the engine was heard.
+    std::vector<double> tenths;
+    for (double t = 0; t + 0.1 <= w.seconds(); t += 0.1) tenths.push_back(tvtest::Stretch(w, t, t + 0.1).db());
+    const size_t heard = std::find_if(tenths.begin(), tenths.end(), [](double db) { return db > -35; }) - tenths.begin();
+    size_t runStart = 0, runLength = 0;
+    for (size_t i = heard, n = 0; i < tenths.size(); ++i) {
+        n = tenths[i] < -80 ? n + 1 : 0;
+        if (n > runLength) {
+            runLength = n;
+            runStart = i + 1 - n;
+        }
+    }
+    ASSERT_GT(runLength, 0u) << "no silence after the engine started";
+    const double pausedAt = runStart / 10.0, resumedAt = (runStart + runLength) / 10.0;
+    const double before = tvtest::Stretch(w, pausedAt - 1.2, pausedAt - 0.2).db();
+    const double after = tvtest::Stretch(w, resumedAt + 0.2, std::min(w.seconds(), resumedAt + 1.2)).db();
+    std::cout << "driving " << before << " dB, silent from " << pausedAt << " to " << resumedAt << " s, after it " << after
+              << " dB\n";
     EXPECT_GT(before, -30);
-    EXPECT_LT(held, -80) << "nothing of the game plays under the pause menu";
+    EXPECT_GT(resumedAt - pausedAt, 2.0) << "nothing of the game plays under the pause menu, held for 3 s";
     EXPECT_NEAR(after, before, 6) << "the engine goes on where it was";
 }

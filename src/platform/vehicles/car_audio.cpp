@@ -194,9 +194,10 @@ void CarAudio::onCollisionEnter(const Collision& c) {
     const float otherMass = c.rigidbody && !c.rigidbody->isKinematic ? c.rigidbody->mass : 0.0f;
     const float loud = impactLoudness(normalSpeed, selfMass, otherMass, quietestImpact, loudestImpact);
     if (loud <= 0) return;
-    // One crash touches with several colliders in a step or two: keep the loudest of them.
+    // One crash touches with several colliders and bounces: a smaller knock under the ring of a
+    // louder one is not heard (and would cut it short).
     const double now = time().time;
-    if (now - lastImpactAt_ < 0.12 && loud <= lastImpact) return;
+    if (now - lastImpactAt_ < 0.35 && loud <= lastImpact) return;
     lastImpactAt_ = now;
     lastImpact = loud;
     ++impacts;
