@@ -97,6 +97,12 @@ void CarAudio::onDisable() {
 
 void CarAudio::update() {
     if (!car_) return;
+    // Distances may be set after the sources were made (a car built in code).
+    for (AudioSource* src : {engineLow_.get(), engineHigh_.get(), squeal_.get(), impact_.get(), door_.get()}) {
+        if (!src) continue;
+        src->minDistance = minDistance;
+        src->maxDistance = std::max(maxDistance, minDistance);
+    }
     const float dt = deltaTime();
     updateEngine(*car_, dt);
     updateTyres(*car_, dt);
