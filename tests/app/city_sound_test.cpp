@@ -3,9 +3,12 @@
 // engine runs only with the player seated, its layers following the revolutions.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "app/dump_lookup.h"
 #include "app/torvik_run.h"
 #include "gen/city_layout.h"
+#include "platform/audio/clip_library.h"
 
 using nlohmann::json;
 
@@ -72,4 +75,44 @@ TEST_F(CitySoundState, BedsCrossOverStepsSoundAndTheEngineRunsWhileSeated) {
     EXPECT_NEAR(idle["pitch"].get<float>(), 900 / 1500.0f, 0.05f);
     EXPECT_GT(pulled["pitch"].get<float>(), source(seated, "PlayerCar", "engine_high")["pitch"].get<float>() * 2);
     EXPECT_GT(pulled["volume"].get<float>(), 0.3f) << "pulling: the high layer";
+}
+
+TEST_F(CitySoundState, EverySoundTheCityNamesIsMade) {
+    // Audio sources' clips, and the clip names components keep to play later (click_sound,
+    // purchased_sound, deathSoundClips...): an unknown name would play nothing. Text fields only
+    // (the schema says which), and not the animation clips.
+    const tvtest::ProcessResult schemaRun = run({"--schema"});
+    ASSERT_EQ(schemaRun.exitCode, 0) << schemaRun.err;
+    std::set<std::string> clipFields;
+    const json schema = json::parse(schemaRun.out);
+    for (const auto& desc : schema["classes"])
+        for (const auto& f : desc["fields"]) {
+            const std::string cls = desc["name"];
+            const std::string name = f["name"];
+            const bool soundish = name.find("sound") != std::string::npos || name.find("Sound") != std::string::npos ||
+                                  name.find("clip") != std::string::npos || name.find("Clip") != std::string::npos;
+            if (f["type"] == "text" && soundish && cls != "Animator") clipFields.insert(cls + "." + name);
+        }
+    const tvtest::ProcessResult r = run({"--headless", "--scene", "2", "--save", path("save.db"), "--seconds", "0.1",
+                                         "--dump", path("city.json")});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const json city = dump("city.json");
+    int named = 0;
+    auto check = [&](const std::string& where, const json& value) {
+        if (!value.is_string() || value.get<std::string>().empty()) return;
+        ++named;
+        EXPECT_GT(tv::ClipLibrary::lengthOf(value.get<std::string>()), 0) << where << " names '" << value.get<std::string>() << "'";
+    };
+    for (const auto& o : city["objects"])
+        for (const auto& c : o["components"])
+            for (const auto& [name, value] : c["fields"].items()) {
+                const std::string field = c["class"].get<std::string>() + "." + name;
+                if (!clipFields.count(field)) continue;
+                const std::string where = o["path"].get<std::string>() + "#" + field;
+                if (value.is_array())
+                    for (const auto& v : value) check(where, v);
+                else
+                    check(where, value);
+            }
+    EXPECT_GT(named, 10);
 }
