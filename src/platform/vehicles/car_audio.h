@@ -37,7 +37,8 @@ public:
     float doorVolume = 0.8f;    ///< 0..1
     float minDistance = 5;      ///< Metres heard at full loudness. [Limit: > 0]
     float maxDistance = 70;     ///< Metres where the car falls silent. [Limit: >= minDistance]
-    float quietestImpact = 800;   ///< Newton-seconds; softer touches make no sound. [Limit: >= 0]
+    /// Newton-seconds; softer touches make no sound (a person hit at 36 km/h gives about 650). [Limit: >= 0]
+    float quietestImpact = 300;
     float loudestImpact = 16000;  ///< Newton-seconds heard at full loudness. [Limit: > quietestImpact]
 
     // ---- state, after every frame ----
