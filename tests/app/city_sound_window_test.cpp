@@ -152,16 +152,18 @@ TEST_F(CitySound, AFasterCrashIsLouder) {
     const float slowHit = carAudio("slow.json", "lastImpact"), fastHit = carAudio("fast.json", "lastImpact");
     ASSERT_GT(slowHit, 0) << "the slow car hit the building";
     EXPECT_GT(fastHit, slowHit) << "the fast car hit it harder";
-    const double slowPeak = tvtest::Stretch(w, 5, 14.4).loudestBurstDb(), fastPeak = tvtest::Stretch(w, 14.7, w.seconds()).loudestBurstDb();
+    const tvtest::Stretch slow(w, 5, 14.4), fast(w, 14.7, w.seconds());
+    // The crack of the hit over the engine, in 10 ms; its loudness against the other, in 50 ms.
+    const double slowPeak = slow.loudestBurstDb(), slowHitDb = slow.loudestBurstDb(0.05), fastHitDb = fast.loudestBurstDb(0.05);
     // The engine's own level: the median of quarter seconds, which a short crash does not move.
     std::vector<double> quarters;
     for (double t = 5.5; t < 13.5; t += 0.25) quarters.push_back(tvtest::Stretch(w, t, t + 0.25).db());
     std::nth_element(quarters.begin(), quarters.begin() + quarters.size() / 2, quarters.end());
     const double engineSlow = quarters[quarters.size() / 2];
-    std::cout << "impact loudness " << slowHit << " / " << fastHit << "; loudest 10 ms " << slowPeak << " / " << fastPeak
-              << " dB over the crawling engine's " << engineSlow << " dB\n";
+    std::cout << "impact loudness " << slowHit << " / " << fastHit << "; loudest 50 ms " << slowHitDb << " / " << fastHitDb
+              << " dB; the slow one's loudest 10 ms " << slowPeak << " dB over the crawling engine's " << engineSlow << " dB\n";
     EXPECT_GT(slowPeak, engineSlow + 6) << "even the slow crash is heard over the engine";
-    EXPECT_GT(fastPeak, slowPeak + 3) << "the faster crash is louder";
+    EXPECT_GT(fastHitDb, slowHitDb + 3) << "the faster crash is louder";
 }
 
 TEST_F(CitySound, ASourceOnTheLeftOfTheCameraIsLouderOnTheLeft) {

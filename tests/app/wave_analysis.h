@@ -95,9 +95,9 @@ struct Stretch {
         for (size_t i = a; i < b; ++i) p = std::max({p, std::fabs(w.left[i]), std::fabs(w.right[i])});
         return p;
     }
-    /// The loudest 10 ms inside, in dB: a hit shows here even over a steady engine.
-    double loudestBurstDb() const {
-        const size_t n = static_cast<size_t>(w.rate / 100);
+    /// The loudest `seconds` inside, in dB: a hit shows here even over a steady engine.
+    double loudestBurstDb(double seconds = 0.01) const {
+        const size_t n = std::max<size_t>(2, static_cast<size_t>(w.rate * seconds));
         double best = -200;
         for (size_t i = a; i + n <= b; i += n / 2) best = std::max(best, Stretch(w, double(i) / w.rate, double(i + n) / w.rate).db());
         return best;
