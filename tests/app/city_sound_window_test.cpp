@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "app/dump_lookup.h"
-#include "app/wave_analysis.h"
+#include "support/wave_analysis.h"
 #include "app/window_run.h"
 #include "gen/city_layout.h"
 #include "platform/store/save_store.h"

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/audio/audio_math.h"
+#include "support/wave_analysis.h"
 #include "platform/audio/clip_library.h"
 
 using namespace tv;
@@ -92,5 +93,28 @@ TEST(ClipLibrary, LoopedSoundsJoinWithoutAClick) {
         int usual = 0;
         for (size_t i = 1; i < c.samples.size(); ++i) usual = std::max(usual, std::abs(c.samples[i] - c.samples[i - 1]));
         EXPECT_LE(std::abs(c.samples.front() - c.samples.back()), usual) << name;
+    }
+}
+
+TEST(ClipLibrary, VoicesAreVoicedAtAPersonsPitch) {
+    // Where each voice is sounding, its fundamental is that of a speaking or crying person.
+    struct Case {
+        const char* name;
+        float at, lowHz, highHz;
+    } cases[] = {
+        {"voice_greet", 0.35f, 170, 260}, {"voice_gesture", 0.2f, 150, 240}, {"voice_angry", 0.1f, 110, 170},
+        {"death_cry_1", 0.3f, 200, 320},  {"death_cry_2", 0.5f, 100, 170},
+    };
+    for (const Case& c : cases) {
+        const AudioClip& clip = *ClipLibrary::instance().find(c.name);
+        tvtest::Wave w;
+        w.rate = clip.sampleRate;
+        for (int16_t s : clip.samples) {
+            w.left.push_back(s / 32768.0f);
+            w.right.push_back(s / 32768.0f);
+        }
+        const double hz = tvtest::Stretch(w, c.at - 0.05, c.at + 0.05).pitchHz();
+        EXPECT_GE(hz, c.lowHz) << c.name;
+        EXPECT_LE(hz, c.highHz) << c.name;
     }
 }
