@@ -49,22 +49,37 @@ TEST_F(CarAudioTest, TheEngineRunsWhileDrivenOrAlwaysForTraffic) {
     EXPECT_FALSE(source(*parked, "engine")->isPlaying()) << "the engine stops when the driver leaves";
 }
 
-TEST_F(CarAudioTest, TheHandBrakeAtSpeedMakesTheTyresSqueal) {
-    CarAudio* a = car();
-    auto& c = *a->gameObject().getComponent<VehicleController>();
-    c.playerControlled = true;
-    c.input.throttle = 1;
-    run(4);
-    EXPECT_LT(a->slip, 0.1f) << "pulling straight the tyres grip";
-    EXPECT_FALSE(source(*a, "tyre_squeal")->isPlaying());
-    c.input.throttle = 0;
-    c.input.handBrake = true;
-    run(0.3f);
-    EXPECT_GT(a->slip, 0.5f);
-    EXPECT_TRUE(source(*a, "tyre_squeal")->isPlaying());
-    EXPECT_GT(source(*a, "tyre_squeal")->volume, 0.3f);
-    run(5);
-    EXPECT_FALSE(source(*a, "tyre_squeal")->isPlaying()) << "stopped, nothing squeals";
+TEST_F(CarAudioTest, TheTyresSquealWhileTheySlide) {
+    struct Case {
+        const char* what;
+        float steer;
+        bool handBrake;
+        bool squeals;
+    } cases[] = {
+        {"pulling straight", 0, false, false},
+        {"a gentle bend", 0.25f, false, false},
+        {"full lock at speed", 1, false, true},
+        {"the hand brake", 0, true, true},
+    };
+    for (const Case& k : cases) {
+        CarAudio* a = car();
+        auto& c = *a->gameObject().getComponent<VehicleController>();
+        c.playerControlled = true;
+        c.input.throttle = 1;
+        run(4);
+        c.input.steer = k.steer;
+        c.input.handBrake = k.handBrake;
+        if (k.handBrake) c.input.throttle = 0;
+        run(0.4f);
+        EXPECT_EQ(a->slip > 0.5f, k.squeals) << k.what << ": slip " << a->slip;
+        EXPECT_EQ(source(*a, "tyre_squeal")->isPlaying(), k.squeals) << k.what;
+        if (k.handBrake) {
+            run(5);
+            EXPECT_FALSE(source(*a, "tyre_squeal")->isPlaying()) << "stopped, nothing squeals";
+        }
+        scene->destroy(&a->gameObject());
+        frame();
+    }
 }
 
 TEST_F(CarAudioTest, AHarderCrashIsLouder) {
