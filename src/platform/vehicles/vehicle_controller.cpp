@@ -191,6 +191,7 @@ void VehicleController::readState() {
         w.isGrounded = info.inContact;
         w.compression = info.restLength - info.suspensionLength;
         w.rpm = glm::degrees(info.deltaRotation) / 0.02f / 6.0f;
+        w.skid = info.skid;
     }
 }
 
