@@ -48,7 +48,9 @@ bool Garage_controller::spendFromWallet(int& counter, int price) {
 void Garage_controller::awake() {
     loadLanguage();
     if (avatar_image) avatar_image->icon = avatar_man;
-    setLabel(text_player_name, "Player");
+    // The name chosen in the start menu; a game continued without one confirmed says "Player".
+    const std::string name = store().GetString("playername_save");
+    setLabel(text_player_name, name.empty() ? "Player" : name);
     loadWallet();
     power_engine_lvl = store().HasKey("power_engine_lvl_save") ? store().GetInt("power_engine_lvl_save") : 0;
     maxspeed_lvl = store().HasKey("maxspeed_lvl_save") ? store().GetInt("maxspeed_lvl_save") : 0;

@@ -15,7 +15,7 @@ struct EditKey {
 };
 const EditKey kEditKeys[] = {{SDLK_BACKSPACE, "Backspace"}, {SDLK_DELETE, "Delete"}, {SDLK_LEFT, "Left"},
                              {SDLK_RIGHT, "Right"},         {SDLK_HOME, "Home"},     {SDLK_END, "End"},
-                             {SDLK_RETURN, "Return"}};
+                             {SDLK_RETURN, "Return"},       {SDLK_TAB, "Tab"}};
 
 bool isEditKey(SDL_Keycode k) {
     return std::any_of(std::begin(kEditKeys), std::end(kEditKeys), [&](const EditKey& e) { return e.code == k; });
@@ -138,6 +138,7 @@ void SdlInputBackend::handle(const SDL_Event& e, int windowHeight, float ratio) 
             }
             keysDown_.insert(k);
             tapped_.insert(k);
+            if (k == SDLK_v && (e.key.keysym.mod & KMOD_CTRL)) paste();
             break;
         }
         case SDL_TEXTINPUT: text_ += e.text.text; break;
@@ -167,6 +168,18 @@ void SdlInputBackend::handle(const SDL_Event& e, int windowHeight, float ratio) 
         }
         default: break;
     }
+}
+
+void SdlInputBackend::paste() {
+    // Ctrl+V types the clipboard's first line, as if it had been typed; a field drops what
+    // does not fit.
+    if (!SDL_HasClipboardText()) return;
+    char* clip = SDL_GetClipboardText();
+    if (!clip) return;
+    std::string line(clip);
+    SDL_free(clip);
+    line = line.substr(0, line.find_first_of("\r\n"));
+    text_ += line;
 }
 
 bool SdlInputBackend::held(const std::vector<SDL_Keycode>& keys) const {

@@ -66,6 +66,7 @@ private:
     std::set<SDL_Keycode> keysDown_;
     std::set<SDL_Keycode> tapped_;                 // went down since the last apply
     std::vector<SDL_Keycode> pendingEdit_;         // editing keys repeated this frame
+    void paste();
     std::string text_;
     struct Mouse {
         bool down = false, began = false, ended = false, pendingEnd = false;
