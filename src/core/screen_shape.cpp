@@ -1,5 +1,7 @@
 #include "core/screen_shape.h"
 
+#include <algorithm>
+
 #include "platform/base/log.h"
 #include "platform/render/render_settings.h"
 #include "platform/scene/game_object.h"
@@ -34,6 +36,15 @@ const char* logName(int t) {
 void keepOnScreen(GameObject* panel) {
     if (!panel) return;
     if (auto* canvas = panel->getComponentInParent<Canvas>()) canvas->minShown = {kShownWidth, kShownHeight};
+}
+
+void scalePanel(GameObject& panel, const Vec3& scale) {
+    Vec3 s = scale;
+    if (const auto* rect = panel.getComponent<RectTransform>()) {
+        if (rect->anchorMin.x != rect->anchorMax.x) s.x = std::min(s.x, 1.0f);
+        if (rect->anchorMin.y != rect->anchorMax.y) s.y = std::min(s.y, 1.0f);
+    }
+    panel.setLocalScale(s);
 }
 
 }  // namespace screen_shape

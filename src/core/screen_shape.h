@@ -9,6 +9,7 @@
 // shape measure again whenever the drawable size changes.
 #include <string>
 
+#include "platform/base/math.h"
 #include "platform/scene/component.h"
 
 namespace tv {
@@ -29,6 +30,9 @@ const char* logName(int ratioType);
 inline constexpr float kShownWidth = 1350, kShownHeight = 960;
 /// Holds the canvas `panel` sits on to kShownWidth x kShownHeight.
 void keepOnScreen(GameObject* panel);
+/// Scales a panel; along an axis where it fills its parent it never grows past it, so its
+/// edges stay on the window.
+void scalePanel(GameObject& panel, const Vec3& scale);
 }  // namespace screen_shape
 
 /// What both adapters share: the measurement and its fields.

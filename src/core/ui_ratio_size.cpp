@@ -48,7 +48,7 @@ void UI_ratio_size::apply() {
                                        &Panel_DOWN_mainpanel_garage, &int_shop_panel, &int_setting_panel,
                                        &Panel_right_control};
     for (size_t i = 0; i < std::size(panels); ++i) {
-        if (const Ref<GameObject>& p = *panels[i]) p->setLocalScale(pick(kPanelScales[i], ratio_type));
+        if (const Ref<GameObject>& p = *panels[i]) screen_shape::scalePanel(*p, pick(kPanelScales[i], ratio_type));
     }
     if (UIgamePromt) UIgamePromt->setLocalPosition(pick(kPromptPlace, ratio_type));
 }
@@ -73,7 +73,7 @@ void UI_ratio_size_startmenu::start() {
 void UI_ratio_size_startmenu::apply() {
     const float s = ratio_type == 1 ? 0.9f : ratio_type == 3 ? 1.1f : 1.0f;
     for (const Ref<GameObject>* p : {&right_panel_main, &right_panel_advice}) {
-        if (*p) (*p)->setLocalScale({s, s, 1});
+        if (*p) screen_shape::scalePanel(**p, {s, s, 1});
     }
 }
 

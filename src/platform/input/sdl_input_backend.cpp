@@ -133,9 +133,11 @@ void SdlInputBackend::handle(const SDL_Event& e, int windowHeight, float ratio) 
             }
             if (e.key.repeat) {
                 // Held editing keys repeat; game keys only care about the first press.
-                if (isEditKey(k)) pendingEdit_.push_back(k);
+                if (isEditKey(k)) ++editPresses_[k];
                 break;
             }
+            // Every press of an editing key counts, however many come within one frame.
+            if (isEditKey(k)) ++editPresses_[k];
             keysDown_.insert(k);
             tapped_.insert(k);
             if (k == SDLK_v && (e.key.keysym.mod & KMOD_CTRL)) paste();
@@ -227,14 +229,12 @@ void SdlInputBackend::apply(Input& input, const std::set<std::string>* only) {
     }
     for (const EditKey& k : kEditKeys) input.setKey(k.name, held({k.code}), InputSource::device);
     tapped_.clear();
-    for (SDL_Keycode code : pendingEdit_) {
-        for (const EditKey& k : kEditKeys) {
-            if (k.code != code) continue;
-            input.setKey(k.name, false, InputSource::device);
-            input.setKey(k.name, true, InputSource::device);
-        }
+    for (const EditKey& k : kEditKeys) {
+        const auto it = editPresses_.find(k.code);
+        if (it == editPresses_.end()) continue;
+        input.addKeyPresses(k.name, it->second - input.getKeyPresses(k.name));
     }
-    pendingEdit_.clear();
+    editPresses_.clear();
     if (!text_.empty()) input.addTextInput(text_);
     text_.clear();
     applyLook(input);

@@ -130,10 +130,9 @@ bool UiPointer::editField(Input& input) {
     }
     InputField& f = *focused_;
     if (!input.textInput().empty()) f.insertText(input.textInput());
-    if (input.getKeyDown("Backspace")) f.backspace();
-    if (input.getKeyDown("Delete")) f.deleteForward();
-    if (input.getKeyDown("Left")) f.moveCaret(-1);
-    if (input.getKeyDown("Right")) f.moveCaret(1);
+    for (int i = input.getKeyPresses("Backspace"); i > 0; --i) f.backspace();
+    for (int i = input.getKeyPresses("Delete"); i > 0; --i) f.deleteForward();
+    f.moveCaret(input.getKeyPresses("Right") - input.getKeyPresses("Left"));
     if (input.getKeyDown("Home")) f.caretToStart();
     if (input.getKeyDown("End")) f.caretToEnd();
     if (input.getKeyDown("Tab")) {
