@@ -186,14 +186,9 @@ void Start_game::ButtonContinueGame() {
 
 void Start_game::ButtonOtherGames() {
     playClick();
-    const auto* settings = scene().services().get<Settings>();
-    const std::string url = settings ? settings->getString("/services/developerPageUrl") : std::string();
-    auto* opener = scene().services().get<UrlOpener>();
-    if (url.empty() || !opener) {
-        log().error("other games: no address or no way to open it");
-        return;
-    }
-    if (!opener->open(url)) log().error("other games: could not open " + url);
+    const std::string fault = openSettingUrl(scene().services().get<Settings>(), scene().services().get<UrlOpener>(),
+                                             "/services/developerPageUrl");
+    if (!fault.empty()) log().error("other games: " + fault);
 }
 
 void Start_game::ButtonChoose(int sexual) {

@@ -320,14 +320,9 @@ void Garage_controller::button_language(int lang_int) {
 
 void Garage_controller::button_privacy_policy() {
     playClick();
-    const auto* settings = scene().services().get<Settings>();
-    const std::string url = settings ? settings->getString("/services/privacyPolicyUrl") : std::string();
-    auto* opener = scene().services().get<UrlOpener>();
-    if (url.empty() || !opener) {
-        log().error("privacy policy: no address or no way to open it");
-        return;
-    }
-    if (!opener->open(url)) log().error("privacy policy: could not open " + url);
+    const std::string fault = openSettingUrl(scene().services().get<Settings>(), scene().services().get<UrlOpener>(),
+                                             "/services/privacyPolicyUrl");
+    if (!fault.empty()) log().error("privacy policy: " + fault);
 }
 
 // ---- drops ----
