@@ -70,6 +70,7 @@ TEST_F(StartMenuTest, SpeaksTheSystemsLanguageOnceAndFillsEveryLabel) {
         {"uk", -1, 1, "Симулятор Торвика", "выбрать"}, {"be", -1, 1, "Симулятор Торвика", "выбрать"},
         {"ro", -1, 1, "Симулятор Торвика", "выбрать"}, {"ru", -1, 1, "Симулятор Торвика", "выбрать"},
         {"de", -1, 0, "TORVIK SIMULATOR", "select"},   {"uk", 0, 0, "TORVIK SIMULATOR", "select"},
+        {"ru", 0.5f, 0.5f, "TORVIK SIMULATOR", "select"},  // a value it does not know: the scene's own texts
     };
     for (const Case& c : cases) {
         store->DeleteAll();
@@ -80,6 +81,7 @@ TEST_F(StartMenuTest, SpeaksTheSystemsLanguageOnceAndFillsEveryLabel) {
         EXPECT_EQ(menu->text_game_name->text, c.title) << c.system;
         EXPECT_EQ(menu->text_button_name_select->text, c.select) << c.system;
         EXPECT_EQ(language.russian(), c.language == 1) << "the window's own screens follow the menu";
+        if (c.language != 0 && c.language != 1) continue;
         const auto& tips = c.language == 1 ? menu->ru_advices : menu->en_advices;
         EXPECT_GE(tips.size(), 10u);
         EXPECT_EQ(menu->text_advice->text, tips[static_cast<size_t>(menu->advice_nomber)]);

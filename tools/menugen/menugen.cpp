@@ -67,6 +67,7 @@ J comp(const std::string& kind, const J& fields = J::object()) {
 
 // ---------------------------------------------------------------- interface
 
+// The labels carry the English texts, which a stored language the menu does not know leaves.
 const char* const WHITE = "#ffffffff";
 const char* const SOFT_TEXT = "#c8d2e0ff";
 const char* const PANEL = "#10141cd9";
@@ -180,14 +181,15 @@ J mainScreen() {
         const char* caption;
         const char* color;
         double y;
-    } rows[] = {{"button_continue", "ButtonContinueGame", "text_button_continue", CARD, 150},
-                {"button_newgame", "ButtonNewGame", "text_button_newgame", ACCENT, 0},
-                {"button_othergames", "ButtonOtherGames", "text_button_othergames", CARD, -150}};
+        const char* text;
+    } rows[] = {{"button_continue", "ButtonContinueGame", "text_button_continue", CARD, 150, "continue"},
+                {"button_newgame", "ButtonNewGame", "text_button_newgame", ACCENT, 0, "new game"},
+                {"button_othergames", "ButtonOtherGames", "text_button_othergames", CARD, -150, "other games"}};
     for (const auto& r : rows) {
         buttons.push_back(ui(r.name, {.pos = {0, r.y},
                                       .size = {540, 124},
                                       .components = buttonComps(r.op, std::nullopt, {.color = r.color, .first = std::string(r.name) == "button_newgame"}),
-                                      .children = J::array({label(r.caption, {.size = 48, .bold = true})})}));
+                                      .children = J::array({label(r.caption, {.size = 48, .bold = true, .value = r.text})})}));
     }
     const J buttonPanel = ui("right_panel_main", {.pos = {-90, 60},
                                                   .size = {560, 440},
@@ -217,7 +219,7 @@ J mainScreen() {
 J chooseScreen() {
     J children = J::array({
         ui("choose_title_plate", {.pos = {0, -215}, .size = {1100, 120}, .anchorMin = {0.5, 1}, .anchorMax = {0.5, 1}, .pivot = {0.5, 1},
-                                  .children = J::array({label("text_choose_character", {.size = 72, .bold = true, .backing = "#10141c99"}, {0, 0}, {0, 0})})}),
+                                  .children = J::array({label("text_choose_character", {.size = 72, .bold = true, .value = "choose a character", .backing = "#10141c99"}, {0, 0}, {0, 0})})}),
     });
     // One card under each of the pair, the man on the left.
     const struct {
@@ -253,10 +255,10 @@ J nameScreen() {
     const J select = ui("button_name_select", {.pos = {0, -140},
                                                .size = {600, 124},
                                                .components = buttonComps("ButtonStartGame", std::nullopt, {.color = ACCENT, .first = true}),
-                                               .children = J::array({label("text_button_name_select", {.size = 48, .bold = true})})});
+                                               .children = J::array({label("text_button_name_select", {.size = 48, .bold = true, .value = "select"})})});
     const J error = ui("input_error_text", {.pos = {0, -250},
                                             .size = {600, 70},
-                                            .components = J::array({textComp({.size = 40, .color = "#ff6e6eff", .bold = true})}),
+                                            .components = J::array({textComp({.size = 40, .color = "#ff6e6eff", .bold = true, .value = "enter your name"})}),
                                             .active = false});
     const J panel = ui("name_panel", {.pos = {-90, -20},
                                       .size = {700, 620},
@@ -266,7 +268,7 @@ J nameScreen() {
                                       .components = J::array({image(PANEL, 36)}),
                                       .children = J::array({
                                           ui("name_header", {.pos = {0, -40}, .size = {-60, 100}, .anchorMin = {0, 1}, .anchorMax = {1, 1}, .pivot = {0.5, 1},
-                                                             .components = J::array({textComp({.size = 64, .bold = true})})}),
+                                                             .components = J::array({textComp({.size = 64, .bold = true, .value = "choose a name"})})}),
                                           field, select, error})});
     return screen("UI_choose_character_name", J::array({panel, backButton("button_name_back")}), false);
 }
