@@ -32,24 +32,35 @@ TEST_F(StartMenuWindow, TheKeyboardAloneStartsANewGameWithATypedName) {
     tvtest::XvfbDisplay display;
     if (!display.ok()) GTEST_SKIP() << "no virtual display: " << display.why();
     if (tvtest::XvfbDisplay::findOnPath("xdotool").empty()) GTEST_SKIP() << "xdotool is not installed";
-    const std::string script = file("s.txt", "at 1 dump " + path("up.json") + "\nat 40 quit\n");
+    // Each key waits for the game to reach a dump, so a slow frame never takes two screens' keys.
+    std::string lines;
+    const char* steps[] = {"up", "choice", "back", "picked", "named"};
+    for (int i = 0; i < 5; ++i) lines += "at " + std::to_string(1 + 2 * i) + " dump " + path(std::string(steps[i]) + ".json") + "\n";
+    const std::string script = file("s.txt", lines + "at 16 quit\n");
     std::atomic<bool> lost{false};
     std::thread player([&] {
-        lost = !waitFor(dir / "up.json");
+        auto step = [&](const char* name) { lost = lost || !waitFor(dir / (std::string(name) + ".json"), 120); };
+        step("up");
         xdo("search --sync --name TORVIK windowfocus --sync");
-        // New game has the focus; Esc on the choice goes back, not to the pause menu.
-        xdo("key Return sleep 0.5 key Escape sleep 0.5 key Return sleep 0.5");
+        xdo("key Return");  // new game has the focus
+        step("choice");
+        xdo("key Escape");  // back to the main menu, not the pause menu
+        step("back");
+        xdo("key Return");
+        step("picked");
         // Tab goes from the man to the woman; Enter picks her, and the name field takes the keys.
-        xdo("key Tab sleep 0.3 key Return sleep 1");
+        xdo("key Tab sleep 0.3 key Return");
+        step("named");
         xdo("key BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace sleep 0.3");
         xdo("type --delay 120 'Ника'");
         xdo("sleep 0.3 key Return");
     });
     const tvtest::ProcessResult r = run({"--scene", "1", "--window", "1280x720", "--save", path("save.db"), "--script",
-                                         script, "--seconds", "14", "--dump", path("end.json")});
+                                         script, "--seconds", "120", "--dump", path("end.json")});
     player.join();
     ASSERT_EQ(r.exitCode, 0) << r.err;
     ASSERT_FALSE(lost) << "the game's dump did not come";
+    EXPECT_EQ(dump("choice.json")["scene"]["index"], 1);
     const nlohmann::json end = dump("end.json");
     EXPECT_EQ(end["scene"]["index"], 2) << "Enter in the name field confirms it";
     EXPECT_EQ(end["store"]["sexual_character"]["value"], 2);
@@ -61,8 +72,8 @@ TEST_F(StartMenuWindow, TheCitysPanelsFollowTheWindowAsItIsResized) {
     if (!display.ok()) GTEST_SKIP() << "no virtual display: " << display.why();
     if (tvtest::XvfbDisplay::findOnPath("xdotool").empty()) GTEST_SKIP() << "xdotool is not installed";
     const std::string script = file("s.txt", "at 1 dump " + path("normal.json") + "\nat 40 quit\n"
-                                             "at 4 dump " + path("long.json") + "\n"
-                                             "at 7 dump " + path("pad.json") + "\n");
+                                             "at 5 dump " + path("long.json") + "\n"
+                                             "at 9 dump " + path("pad.json") + "\n");
     std::atomic<bool> lost{false};
     std::thread player([&] {
         lost = !waitFor(dir / "normal.json");
@@ -72,7 +83,7 @@ TEST_F(StartMenuWindow, TheCitysPanelsFollowTheWindowAsItIsResized) {
         lost = lost || !waitFor(dir / "pad.json");
     });
     const tvtest::ProcessResult r = run({"--scene", "2", "--window", "1280x720", "--save", path("save.db"), "--script",
-                                         script, "--seconds", "8"});
+                                         script, "--seconds", "10"});
     player.join();
     ASSERT_EQ(r.exitCode, 0) << r.err;
     ASSERT_FALSE(lost) << "the game's dumps did not come";
