@@ -7,9 +7,17 @@
 #include "platform/input/sdl_input_backend.h"
 #include "render/xvfb_display.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 TEST(SdlInputBackend, CtrlVTypesTheClipboardsFirstLine) {
     tvtest::XvfbDisplay display;
     if (!display.ok()) GTEST_SKIP() << "no virtual display: " << display.why();
+#if defined(__SANITIZE_ADDRESS__)
+    // SDL's video start keeps a D-Bus buffer to the end of the process; it is not ours to free.
+    __lsan::ScopedDisabler sdlKeeps;
+#endif
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
     SDL_Window* window = SDL_CreateWindow("paste", 0, 0, 64, 64, SDL_WINDOW_HIDDEN);
     ASSERT_NE(window, nullptr) << SDL_GetError();
