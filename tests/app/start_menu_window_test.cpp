@@ -1,5 +1,5 @@
 // The start menu and the city's screen shapes in the window, played with real X key events:
-// the menu by the keyboard alone (Enter, arrows, Esc back, typing a Cyrillic name), and the
+// the menu by the keyboard alone (Enter, Tab, Esc back, typing a name), and the
 // city's interface reclassified while its window is resized.
 #include <gtest/gtest.h>
 
@@ -52,7 +52,9 @@ TEST_F(StartMenuWindow, TheKeyboardAloneStartsANewGameWithATypedName) {
         xdo("key Tab sleep 0.3 key Return");
         step("named");
         xdo("key BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace sleep 0.3");
-        xdo("type --delay 120 'Ника'");
+        // Latin letters: xdotool types others by remapping a spare key, which a busy machine can
+        // lose; Cyrillic text is the same UTF-8 path (the headless run and the field's tests).
+        xdo("type --delay 120 'Nika'");
         xdo("sleep 0.3 key Return");
     });
     const tvtest::ProcessResult r = run({"--scene", "1", "--window", "1280x720", "--save", path("save.db"), "--script",
@@ -60,11 +62,18 @@ TEST_F(StartMenuWindow, TheKeyboardAloneStartsANewGameWithATypedName) {
     player.join();
     ASSERT_EQ(r.exitCode, 0) << r.err;
     ASSERT_FALSE(lost) << "the game's dump did not come";
-    EXPECT_EQ(dump("choice.json")["scene"]["index"], 1);
+    // Where a lost key shows: which screen each step found.
+    for (const auto& [name, screen] : {std::pair{"choice.json", "choose_menu"}, {"back.json", "main_menu"},
+                                       {"picked.json", "choose_menu"}, {"named.json", "choose_menu_selected"}}) {
+        const nlohmann::json d = dump(name);
+        const nlohmann::json* menu = tvtest::objectAt(d, "Start_game");
+        ASSERT_NE(menu, nullptr) << name;
+        EXPECT_EQ(*tvtest::field(*menu, "Start_game", screen), true) << name;
+    }
     const nlohmann::json end = dump("end.json");
     EXPECT_EQ(end["scene"]["index"], 2) << "Enter in the name field confirms it";
     EXPECT_EQ(end["store"]["sexual_character"]["value"], 2);
-    EXPECT_EQ(end["store"]["playername_save"]["value"], "Ника");
+    EXPECT_EQ(end["store"]["playername_save"]["value"], "Nika");
 }
 
 TEST_F(StartMenuWindow, TheCitysPanelsFollowTheWindowAsItIsResized) {
