@@ -41,6 +41,8 @@ InputBindings InputBindings::defaults() {
         {"MenuLeft", {"Left", "A"}, {"dpleft", "leftx-"}},
         {"MenuRight", {"Right", "D"}, {"dpright", "leftx+"}},
         {"MenuPress", {"Return", "Space"}, {"a"}},
+        // The next button in the screen's order, wrapping round.
+        {"MenuNext", {"Tab"}, {}},
         // Back a screen, as Esc does where there is one to go back from.
         {"MenuBack", {"Backspace"}, {"b"}},
     };
