@@ -27,6 +27,7 @@
 #include "platform/scene/component_registry.h"
 #include "platform/scene/schema_dump.h"
 #include "platform/store/save_store.h"
+#include "platform/web/web_client.h"
 #include "platform/window/run_windowed.h"
 
 namespace tv {
@@ -154,6 +155,8 @@ int runApp(const std::vector<std::string>& args, std::ostream& out, std::ostream
     XdgUrlOpener browser;
     if (cl.headless) engine.provide<UrlOpener>(&recordedUrls);
     else engine.provide<UrlOpener>(&browser);
+    // Headless runs (tests, soak runs) reach no network unless the settings ask for it.
+    if (auto* web = engine.system<WebClient>()) web->setNetworkAllowed(!cl.headless || startup->settings.getBool("/web/headless"));
 
     const SceneLoadResult loaded = loadStartScene(engine, cl, startup->config);
     if (!loaded.ok) {

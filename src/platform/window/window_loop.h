@@ -7,7 +7,9 @@
 
 #include <SDL.h>
 
+#include "platform/window/ad_overlay.h"
 #include "platform/window/controls_sheet.h"
+#include "platform/window/review_sheet_overlay.h"
 #include "platform/window/frame_time_overlay.h"
 #include "platform/window/start_hint.h"
 #include "platform/window/pause_menu.h"
@@ -44,6 +46,8 @@ private:
     void updateSize();
     void frameStart();
     void drawOverlays();
+    /// The pause menu, an advertisement or the rating sheet holds the screen.
+    bool modalOpen() const { return pause_.open() || ads_.open() || review_.open(); }
     bool takeScreenshot(const std::filesystem::path& file);
     std::filesystem::path defaultScreenshotFile() const;
     void pace(uint64_t frameStartTicks);
@@ -63,6 +67,8 @@ private:
     bool keysAfterMenu_ = false;  // the key that resumed is still held
     FrameTimeOverlay overlay_;
     StartHint hint_;
+    AdOverlay ads_;
+    ReviewSheetOverlay review_;
     WindowState state_;
     int drawWidth_ = 1280, drawHeight_ = 720;
     float pixelRatio_ = 1;
