@@ -30,6 +30,11 @@ reclam_controller_rewarded* reclam_controller::orbiRewarded() const {
 }
 Reclam_contr_ya_rewarded* reclam_controller::yaRewarded() const { return gameObject().getComponent<Reclam_contr_ya_rewarded>(); }
 
+bool reclam_controller::russian() const {
+    const auto* g = garage_controller ? garage_controller->getComponent<Garage_controller>() : nullptr;
+    return g && g->language_nomber == 1;
+}
+
 void reclam_controller::awake() {
     // The build's settings name the service's identifiers; the scene's values stand otherwise.
     if (const auto* s = scene().services().get<Settings>()) {
@@ -56,7 +61,10 @@ void reclam_controller::update() {
         return;
     }
     if (text_whatchvideo) {
-        text_whatchvideo->text = orbi_rewarded_video_ready || yandex_rewarded_video_ready ? "СМОТРЕТЬ" : "Недоступно";
+        const bool ready = orbi_rewarded_video_ready || yandex_rewarded_video_ready;
+        // An English game gets the English words, not the Russian ones.
+        if (russian()) text_whatchvideo->text = ready ? "СМОТРЕТЬ" : "Недоступно";
+        else text_whatchvideo->text = ready ? "WATCH" : "Unavailable";
     }
 }
 

@@ -75,6 +75,7 @@ public:
 private:
     Routine ShowOrbiADS_timedown();
     void showOrbiPlacement();
+    bool russian() const;
     reclam_contr_admob* admob() const;
     Reclam_contr_ya* ya() const;
     reclam_controller_rewarded* orbiRewarded() const;

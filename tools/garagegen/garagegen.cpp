@@ -703,7 +703,7 @@ J shopPanel() {
             label = J::array({image(s + "_button_icon", {-50, 0}, {46, 46}, {.color = icon->color, .icon = icon->icon}),
                               text("text_" + s + "_button", {20, 0}, 160, {.size = 38, .bold = true})});
         }
-        return ui(
+        J out = ui(
             s, {.pos = {x, -40},
                 .size = {420, 560},
                 .children = J::array(
@@ -711,6 +711,9 @@ J shopPanel() {
                      pic, text(prizeLabel, {0, -90}, 400, {.value = prize, .size = 50, .color = COIN, .bold = true}),
                      button("button_" + s, {0, -200}, {320, 104}, calls,
                             {.children = label, .color = GREEN, .radius = 30})})});
+        // The rewarded video's state (ready, unavailable, the wait) under the first slot's title.
+        if (n == 1) out["children"].push_back(text("text_whatchvideo", {0, 170}, 380, {.size = 28, .color = SOFT_TEXT, .bold = true}));
+        return out;
     };
     const Token coin = {"coin", COIN}, part = {"wrench", PART};
     return box(

@@ -20,7 +20,7 @@ using J = nlohmann::ordered_json;
 // Names other fragments know these objects by.
 const char* const kGarageController = "Garage_controller";
 const char* const kAdvertising = "Advertising";
-const char* const kWatchVideoLabel = "GarageCanvas/ui_shoppanel/shop_slot1/button_shop_slot1/text_shop_slot1_button";
+const char* const kWatchVideoLabel = "GarageCanvas/ui_shoppanel/shop_slot1/text_whatchvideo";
 
 J rect(std::vector<double> anchorMin, std::vector<double> anchorMax, std::vector<double> size) {
     return {{"type", "RectTransform"},
@@ -87,61 +87,40 @@ struct PromptText {
 const PromptText kPromptTexts[] = {
     {"prompt_startgame_ru_name", "Добро пожаловать в город!"},
     {"prompt_startgame_en_name", "Welcome to the city!"},
-    {"prompt_startgame_ru_content",
-     "Твой седан ждёт неподалёку. Подойди к нему, садись за руль и катайся по городу. Собирай деньги на улицах и "
-     "улучшай машину в гараже."},
-    {"prompt_startgame_en_content",
-     "Your sedan is waiting nearby. Walk up to it, get behind the wheel and explore the city. Pick up money in the "
-     "streets and upgrade the car in the garage."},
+    {"prompt_startgame_ru_content", "Твой седан рядом. Садись за руль, собирай деньги на улицах и улучшай машину в гараже."},
+    {"prompt_startgame_en_content", "Your sedan is nearby. Drive it, pick up money in the streets, upgrade it in the garage."},
     {"prompt_first_nearcar_ru_name", "Твоя машина"},
     {"prompt_first_nearcar_en_name", "Your car"},
-    {"prompt_first_nearcar_ru_content",
-     "Встань у водительской двери и нажми кнопку посадки, чтобы сесть за руль. Выйти можно, когда машина почти "
-     "остановилась."},
-    {"prompt_first_nearcar_en_content",
-     "Stand at the driver's door and press the get-in button to take the wheel. You can get out once the car has "
-     "nearly stopped."},
+    {"prompt_first_nearcar_ru_content", "Встань у водительской двери и нажми кнопку посадки. Выйти можно, когда машина стоит."},
+    {"prompt_first_nearcar_en_content", "Stand at the driver's door and press Get in. You can get out once the car has stopped."},
     {"prompt_sentence_buy_house_ru_name", "Выгодная сделка"},
     {"prompt_sentence_buy_house_en_name", "A good deal"},
-    {"prompt_sentence_buy_house_ru_content",
-     "В городе продаются три дома. Найди их, накопи денег и купи: каждый дом приносит доход, пока ты играешь."},
-    {"prompt_sentence_buy_house_en_content",
-     "Three houses in the city are for sale. Find them, save up and buy them: every house pays an income while you "
-     "play."},
+    {"prompt_sentence_buy_house_ru_content", "Три дома продаются. Накопи денег и купи: каждый дом платит доход, пока ты играешь."},
+    {"prompt_sentence_buy_house_en_content", "Three houses are for sale. Save up and buy them: each pays an income while you play."},
     {"prompt_purchasedhouse_ru_name", "Дом куплен!"},
     {"prompt_purchasedhouse_en_name", "House bought!"},
-    {"prompt_purchasedhouse1_ru_content", "Первый дом теперь твой. Он приносит деньги каждую минуту игры."},
-    {"prompt_purchasedhouse1_en_content", "Your first house is yours now. It pays you money every minute you play."},
-    {"prompt_purchasedhouse2_ru_content", "Второй дом твой! Доход вырос: теперь тебе платят два дома."},
-    {"prompt_purchasedhouse2_en_content", "The second house is yours! Your income grows: two houses pay you now."},
-    {"prompt_purchasedhouse3_ru_content",
-     "Третий дом твой! Ты владеешь всеми домами на продажу и получаешь самый большой доход."},
-    {"prompt_purchasedhouse3_en_content",
-     "The third house is yours! You own every house for sale and earn the biggest income."},
+    {"prompt_purchasedhouse1_ru_content", "Первый дом твой! Он приносит деньги каждую минуту игры."},
+    {"prompt_purchasedhouse1_en_content", "Your first house! It pays you money every minute you play."},
+    {"prompt_purchasedhouse2_ru_content", "Второй дом твой! Теперь тебе платят уже два дома."},
+    {"prompt_purchasedhouse2_en_content", "Your second house! Two houses pay you now."},
+    {"prompt_purchasedhouse3_ru_content", "Третий дом твой! Все дома твои, и доход самый большой."},
+    {"prompt_purchasedhouse3_en_content", "Your third house! You own them all and earn the most."},
     {"prompt_lostmycar_ru_name", "Где машина?"},
     {"prompt_lostmycar_en_name", "Where is the car?"},
-    {"prompt_lostmycar_ru_content",
-     "Машина осталась далеко. Нажми кнопку поиска машины, и она появится на дороге рядом с тобой."},
-    {"prompt_lostmycar_en_content",
-     "Your car is far away. Press the find-car button and it will appear on a road near you."},
+    {"prompt_lostmycar_ru_content", "Машина далеко. Нажми кнопку поиска, и она появится на дороге рядом с тобой."},
+    {"prompt_lostmycar_en_content", "Your car is far away. Press Find car and it appears on a road near you."},
     {"prompt_secretpack_ru_name", "Секретный пакет!"},
     {"prompt_secretpack_en_name", "Secret pack!"},
-    {"prompt_secretpack_ru_content",
-     "Ты нашёл первый из 20 секретных пакетов. Они спрятаны по всему городу, и за каждый положена награда."},
-    {"prompt_secretpack_en_content",
-     "You found the first of 20 secret packs. They are hidden all over the city, and each one brings a reward."},
+    {"prompt_secretpack_ru_content", "Найден первый из 20 секретных пакетов! Они спрятаны по всему городу."},
+    {"prompt_secretpack_en_content", "The first of 20 secret packs found! They are hidden all over the city."},
     {"prompt_secretpack_half_ru_name", "Половина пути"},
     {"prompt_secretpack_half_en_name", "Halfway there"},
-    {"prompt_secretpack_half_ru_content",
-     "Найдена половина секретных пакетов! Осталось ещё 10: ищи в укромных уголках города."},
-    {"prompt_secretpack_half_en_content",
-     "Half of the secret packs found! 10 more are left: look in the city's hidden corners."},
+    {"prompt_secretpack_half_ru_content", "Найдена половина секретных пакетов! Осталось ещё 10."},
+    {"prompt_secretpack_half_en_content", "Half of the secret packs found! 10 more to go."},
     {"prompt_secretpack_complete_ru_name", "Все пакеты найдены!"},
     {"prompt_secretpack_complete_en_name", "All packs found!"},
-    {"prompt_secretpack_complete_ru_content",
-     "Ты собрал все 20 секретных пакетов. В награду в машине открыт нитро: жми кнопку нитро!"},
-    {"prompt_secretpack_complete_en_content",
-     "You collected all 20 secret packs. As a reward the car now has nitro: press the nitro button!"},
+    {"prompt_secretpack_complete_ru_content", "Все 20 пакетов найдены! В награду в машине открыт нитро."},
+    {"prompt_secretpack_complete_en_content", "All 20 packs found! As a reward the car now has nitro."},
 };
 
 J promptDisplay() {
@@ -152,10 +131,10 @@ J promptDisplay() {
                 {"promptNotification", "prompt"}};
     for (const PromptText& t : kPromptTexts) fields[t.field] = t.value;
     J window = node("prompt_window", {0, -150},
-                    J::array({rect({0.5, 1}, {0.5, 1}, {980, 230}), image("#101827e6", 30)}),
-                    J::array({node("prompt_accent", {-445, 0}, J::array({centred({14, 170}), image("#f2b233ff", 7)})),
-                              label("prompt_name_text", {10, 70}, {880, 60}, 42, true, "#f2b233ff", 0),
-                              label("prompt_content_text", {10, -30}, {880, 130}, 30, false, "#ffffffff", 0)}),
+                    J::array({rect({0.5, 1}, {0.5, 1}, {1360, 200}), image("#101827e6", 30)}),
+                    J::array({node("prompt_accent", {-640, 0}, J::array({centred({14, 150}), image("#f2b233ff", 7)})),
+                              label("prompt_name_text", {20, 45}, {1260, 60}, 42, true, "#f2b233ff", 0),
+                              label("prompt_content_text", {20, -35}, {1260, 70}, 31, false, "#ffffffff", 0)}),
                     false);
     return {{"name", "UI_prompt"},
             {"components", J::array({{{"type", "Canvas"},
@@ -186,8 +165,8 @@ J terminalPanel() {
     J success = node("UI_display_success", {0, 40}, J::array({centred({560, 120}), image("#2f7d4aff", 20)}),
                      J::array({node("success_icon", {0, 0}, J::array({centred({90, 90}), image("#ffffffff", 0, "check")}))}),
                      false);
-    J panel = node("terminal_panel", {-380, 0}, J::array({rect({1, 0.5}, {1, 0.5}, {640, 640}), image("#0d1420e6", 34)}),
-                   J::array({label("text_dialog", {0, 220}, {590, 150}, 32, false),
+    J panel = node("terminal_panel", {-450, 0}, J::array({rect({1, 0.5}, {1, 0.5}, {820, 640}), image("#0d1420e6", 34)}),
+                   J::array({label("text_dialog", {0, 220}, {780, 120}, 30, false),
                              rating, noConnection, success,
                              button("Button_rating", {-140, -200}, {250, 96}, "#2f7d4aff", show("ButtonReview"), "text_button_rating"),
                              // Having changed their mind, the player rates after all.

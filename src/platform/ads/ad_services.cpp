@@ -100,7 +100,7 @@ bool AdServices::beginShow(AdFormat format, const std::string& source, std::func
     auto done = [this, id](bool finished) {
         if (showing_ && showId_ == id) endShow(finished);
     };
-    if (presenter_) {
+    if (presenter_ && presentable_) {
         presenter_->present(format, source, done);
     } else {
         const bool finished = format == AdFormat::Interstitial || sim_.rewardedFinished;

@@ -56,6 +56,8 @@ public:
     RegionalNetwork& regional() { return *regional_; }
     AdSimulation& simulation() { return sim_; }
     void setPresenter(AdPresenter* p) { presenter_ = p; }
+    /// Off: ads close by themselves as without a window, even when one is open (test runs).
+    void setPresentable(bool on) { presentable_ = on; }
     Log& log();
 
     /// Runs `report` after the simulated latency (or `delay`), if `alive` has not expired by then.
@@ -89,6 +91,7 @@ private:
     std::unique_ptr<GlobalNetwork> global_;
     std::unique_ptr<RegionalNetwork> regional_;
     AdPresenter* presenter_ = nullptr;
+    bool presentable_ = true;
     std::vector<Report> reports_;
     uint64_t order_ = 0;
     double now_ = 0;
