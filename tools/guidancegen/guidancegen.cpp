@@ -130,11 +130,12 @@ J promptDisplay() {
                 {"prompt_content_text", "UI_prompt/prompt_window/prompt_content_text"},
                 {"promptNotification", "prompt"}};
     for (const PromptText& t : kPromptTexts) fields[t.field] = t.value;
-    J window = node("prompt_window", {0, -150},
-                    J::array({rect({0.5, 1}, {0.5, 1}, {1360, 200}), image("#101827e6", 30)}),
-                    J::array({node("prompt_accent", {-640, 0}, J::array({centred({14, 150}), image("#f2b233ff", 7)})),
-                              label("prompt_name_text", {20, 45}, {1260, 60}, 42, true, "#f2b233ff", 0),
-                              label("prompt_content_text", {20, -35}, {1260, 70}, 31, false, "#ffffffff", 0)}),
+    // Under the money bar and the start hint, clear of the minimap and the garage button.
+    J window = node("prompt_window", {0, -300},
+                    J::array({rect({0.5, 1}, {0.5, 1}, {1100, 170}), image("#101827e6", 30)}),
+                    J::array({node("prompt_accent", {-520, 0}, J::array({centred({14, 120}), image("#f2b233ff", 7)})),
+                              label("prompt_name_text", {20, 38}, {1010, 56}, 40, true, "#f2b233ff", 0),
+                              label("prompt_content_text", {20, -30}, {1010, 60}, 29, false, "#ffffffff", 0)}),
                     false);
     return {{"name", "UI_prompt"},
             {"components", J::array({{{"type", "Canvas"},
