@@ -166,20 +166,20 @@ J terminalPanel() {
     J success = node("UI_display_success", {0, 40}, J::array({centred({560, 120}), image("#2f7d4aff", 20)}),
                      J::array({node("success_icon", {0, 0}, J::array({centred({90, 90}), image("#ffffffff", 0, "check")}))}),
                      false);
-    J panel = node("terminal_panel", {-450, 0}, J::array({rect({1, 0.5}, {1, 0.5}, {820, 640}), image("#0d1420e6", 34)}),
-                   J::array({label("text_dialog", {0, 220}, {780, 120}, 30, false),
+    J panel = node("terminal_panel", {-420, 10}, J::array({rect({1, 0.5}, {1, 0.5}, {760, 500}), image("#0d1420e6", 34)}),
+                   J::array({label("text_dialog", {0, 185}, {720, 90}, 28, false),
                              rating, noConnection, success,
-                             button("Button_rating", {-140, -200}, {250, 96}, "#2f7d4aff", show("ButtonReview"), "text_button_rating"),
+                             button("Button_rating", {-140, -185}, {250, 90}, "#2f7d4aff", show("ButtonReview"), "text_button_rating"),
                              // Having changed their mind, the player rates after all.
-                             button("Button_changemind", {-140, -200}, {250, 96}, "#2d5fa8ff", show("ButtonReview"),
+                             button("Button_changemind", {-140, -185}, {250, 90}, "#2d5fa8ff", show("ButtonReview"),
                                     "text_button_changemind", false),
-                             button("Button_no", {140, -200}, {250, 96}, "#7a2f52ff", show("ButtonNo"), "text_button_no"),
-                             button("Button_delete", {140, -200}, {250, 96}, "#8a3a22ff", show("ButtonDelete"),
+                             button("Button_no", {140, -185}, {250, 90}, "#7a2f52ff", show("ButtonNo"), "text_button_no"),
+                             button("Button_delete", {140, -185}, {250, 90}, "#8a3a22ff", show("ButtonDelete"),
                                     "text_button_delete", false)}));
     return {{"name", "UI_rating_terminal"},
             {"active", false},
             {"components", J::array({{{"type", "Canvas"},
-                                      {"fields", {{"referenceResolution", {1920, 1080}}, {"matchWidthOrHeight", 0.5}, {"sortOrder", 3}}}}})},
+                                      {"fields", {{"referenceResolution", {1920, 1080}}, {"matchWidthOrHeight", 0.5}, {"sortOrder", 5}}}}})},
             {"children", J::array({panel})}};
 }
 

@@ -38,7 +38,7 @@ AdOverlay::Rects AdOverlay::rects(int width, int height) const {
     Rects r;
     r.scale = static_cast<float>(height) / 1080.0f;
     r.screen = Vec2(static_cast<float>(width) / r.scale, 1080);
-    r.closeMin = Vec2(r.screen.x - 420, 1080 - 150);
+    r.closeMin = Vec2(r.screen.x - 560, 1080 - 150);
     r.closeMax = Vec2(r.screen.x - 40, 1080 - 40);
     return r;
 }
@@ -76,8 +76,7 @@ void AdOverlay::paint(int width, int height, bool ru, UiDrawList& out) const {
     paintLabel(e, kKeyAd + 1, ru ? "Шины «Торвик»" : "Torvik Tyres", 96, true, {1, 1, 1, 1}, 1, Vec2(cardMin.x, 620),
                Vec2(cardMax.x, 760), out);
     paintLabel(e, kKeyAd + 2,
-               ru ? "Держат дорогу в любую погоду. Это не настоящая реклама: так выглядело бы объявление."
-                  : "They grip the road in any weather. Not a real ad: this is where one would be.",
+               ru ? "Держат дорогу в любую погоду. Это не настоящая реклама." : "They grip the road in any weather. This is not a real ad.",
                34, false, {1, 1, 1, 0.9f}, 1, Vec2(cardMin.x + 40, 430), Vec2(cardMax.x - 40, 600), out);
     paintLabel(e, kKeyAd + 3, ru ? "Источник: " + source_ : "Source: " + source_, 28, false, {1, 1, 1, 0.6f}, 1,
                Vec2(cardMin.x, 280), Vec2(cardMax.x, 340), out);
