@@ -44,9 +44,9 @@ TEST_F(GuidanceCity, ANewGameShowsTheStartPromptThenTheCarPromptOnce) {
                   .exitCode,
               0);
     const json start = dump("start.json"), car = dump("car.json");
-    EXPECT_EQ(labelText(start, "UI_prompt/prompt_window/prompt_name_text"), "Welcome to the city!");
-    EXPECT_TRUE((*tvtest::dumpedObject(start, "UI_prompt/prompt_window"))["activeSelf"].get<bool>());
-    EXPECT_EQ(labelText(car, "UI_prompt/prompt_window/prompt_name_text"), "Your car");
+    EXPECT_EQ(labelText(start, "UI_game/prompt_window/prompt_name_text"), "Welcome to the city!");
+    EXPECT_TRUE((*tvtest::dumpedObject(start, "UI_game/prompt_window"))["activeSelf"].get<bool>());
+    EXPECT_EQ(labelText(car, "UI_game/prompt_window/prompt_name_text"), "Your car");
     EXPECT_TRUE(car["store"].contains("startPrompt_save"));
     EXPECT_TRUE(car["store"].contains("nearcarPrompt_save"));
     // A continued game: both triggers remove themselves at the start.

@@ -20,6 +20,7 @@ using J = nlohmann::ordered_json;
 // Names other fragments know these objects by.
 const char* const kGarageController = "Garage_controller";
 const char* const kAdvertising = "Advertising";
+const char* const kCityCanvas = "UI_game";
 const char* const kWatchVideoLabel = "GarageCanvas/ui_shoppanel/shop_slot1/text_whatchvideo";
 
 J rect(std::vector<double> anchorMin, std::vector<double> anchorMax, std::vector<double> size) {
@@ -124,12 +125,21 @@ const PromptText kPromptTexts[] = {
 };
 
 J promptDisplay() {
+    // The window belongs to the city's interface, so the garage hides it with the rest; the
+    // display itself stays active there, so a prompt's timers run on while the garage is open.
     J fields = {{"garage_controller", kGarageController},
-                {"prompt_window", "UI_prompt/prompt_window"},
-                {"prompt_name_text", "UI_prompt/prompt_window/prompt_name_text"},
-                {"prompt_content_text", "UI_prompt/prompt_window/prompt_content_text"},
+                {"prompt_window", std::string(kCityCanvas) + "/prompt_window"},
+                {"prompt_name_text", std::string(kCityCanvas) + "/prompt_window/prompt_name_text"},
+                {"prompt_content_text", std::string(kCityCanvas) + "/prompt_window/prompt_content_text"},
                 {"promptNotification", "prompt"}};
     for (const PromptText& t : kPromptTexts) fields[t.field] = t.value;
+    return {{"name", "UIGame_promt"},
+            {"components", J::array({{{"type", "UIGame_promt"}, {"fields", fields}},
+                                     {{"type", "AudioSource"}, {"fields", {{"clip", "prompt"}, {"spatialBlend", 0}}}}})},
+            {"children", J::array({{{"name", "Effect_darkUI"}}})}};
+}
+
+J promptWindow() {
     // Under the money bar and the start hint, clear of the minimap and the garage button.
     J window = node("prompt_window", {0, -300},
                     J::array({rect({0.5, 1}, {0.5, 1}, {1100, 170}), image("#101827e6", 30)}),
@@ -137,12 +147,8 @@ J promptDisplay() {
                               label("prompt_name_text", {20, 38}, {1010, 56}, 40, true, "#f2b233ff", 0),
                               label("prompt_content_text", {20, -30}, {1010, 60}, 29, false, "#ffffffff", 0)}),
                     false);
-    return {{"name", "UI_prompt"},
-            {"components", J::array({{{"type", "Canvas"},
-                                      {"fields", {{"referenceResolution", {1920, 1080}}, {"matchWidthOrHeight", 0.5}, {"sortOrder", 4}}}},
-                                     {{"type", "UIGame_promt"}, {"fields", fields}},
-                                     {{"type", "AudioSource"}, {"fields", {{"clip", "prompt"}, {"spatialBlend", 0}}}}})},
-            {"children", J::array({window, node("Effect_darkUI", {0, 0}, J::array({rect({0, 0}, {1, 1}, {0, 0})}))})}};
+    window["parent"] = kCityCanvas;
+    return window;
 }
 
 J promptTrigger(const gen::layout::Place& p, int kind) {
@@ -251,7 +257,7 @@ int main(int argc, char** argv) {
     std::filesystem::path out;
     if (!gen::readArgs(argc, argv, "guidancegen", schema, out)) return 2;
     J scene = {{"scene", "city_guidance"},
-               {"objects", J::array({promptDisplay(), promptTrigger(gen::layout::kPromptStart, 1), promptTrigger(gen::layout::kPromptCar, 2),
+               {"objects", J::array({promptDisplay(), promptWindow(), promptTrigger(gen::layout::kPromptStart, 1), promptTrigger(gen::layout::kPromptCar, 2),
                                      terminalSpawner(), advertising()})},
                {"templates", J::array({terminalTemplate()})}};
     return gen::writeScene(out / "guidance.json", scene, schema) ? 0 : 1;
