@@ -12,7 +12,6 @@ namespace tv {
 
 namespace {
 constexpr uint64_t kKeyAd = (1ull << 60) + 200;
-bool inside(const Vec2& p, const Vec2& lo, const Vec2& hi) { return p.x >= lo.x && p.x <= hi.x && p.y >= lo.y && p.y <= hi.y; }
 }  // namespace
 
 void AdOverlay::present(AdFormat format, const std::string& source, std::function<void(bool)> closed) {

@@ -7,28 +7,24 @@
 #include <string>
 
 #include "platform/ads/ad_services.h"
-#include "platform/base/math.h"
-#include "platform/ui/ui_draw_list.h"
+#include "platform/window/modal_overlay.h"
 
 namespace tv {
 
-class Input;
-
-class AdOverlay : public AdPresenter {
+class AdOverlay : public AdPresenter, public ModalOverlay {
 public:
     static constexpr double kCloseAfter = 5;     ///< Interstitial: seconds before it can be closed.
     static constexpr double kRewardedLength = 15; ///< Rewarded video: seconds to watch. [s]
 
     void present(AdFormat format, const std::string& source, std::function<void(bool finished)> closed) override;
-    bool open() const { return static_cast<bool>(closed_); }
+    bool open() const override { return static_cast<bool>(closed_); }
     bool closable() const { return format_ == AdFormat::Rewarded || age_ >= kCloseAfter; }
     /// Real seconds; a rewarded video that has run its length ends with its reward.
     void advance(double seconds);
-    /// A click at a window pixel (origin bottom left); true when the overlay took it.
-    bool click(const Vec2& p, int width, int height);
+    bool click(const Vec2& p, int width, int height) override;
     /// Esc, Backspace or the press key close the ad once it may be closed.
-    void keys(const Input& input);
-    void paint(int width, int height, bool russian, UiDrawList& out) const;
+    void keys(const Input& input) override;
+    void paint(int width, int height, bool russian, UiDrawList& out) const override;
 
 private:
     struct Rects {

@@ -9,7 +9,6 @@ namespace tv {
 
 namespace {
 constexpr uint64_t kKeySheet = (1ull << 60) + 220;
-bool inside(const Vec2& p, const Vec2& lo, const Vec2& hi) { return p.x >= lo.x && p.x <= hi.x && p.y >= lo.y && p.y <= hi.y; }
 }  // namespace
 
 void ReviewSheetOverlay::openSheet(std::function<void(int)> done) {

@@ -3,22 +3,19 @@
 // keys, a button that sends the rating and one that closes the sheet without it.
 #include <functional>
 
-#include "platform/base/math.h"
+#include "platform/window/modal_overlay.h"
 #include "platform/device/review_service.h"
-#include "platform/ui/ui_draw_list.h"
 
 namespace tv {
 
-class Input;
-
-class ReviewSheetOverlay : public ReviewSheet {
+class ReviewSheetOverlay : public ReviewSheet, public ModalOverlay {
 public:
     void openSheet(std::function<void(int stars)> done) override;
-    bool open() const { return static_cast<bool>(done_); }
+    bool open() const override { return static_cast<bool>(done_); }
     int stars() const { return stars_; }
-    bool click(const Vec2& p, int width, int height);
-    void keys(const Input& input);
-    void paint(int width, int height, bool russian, UiDrawList& out) const;
+    bool click(const Vec2& p, int width, int height) override;
+    void keys(const Input& input) override;
+    void paint(int width, int height, bool russian, UiDrawList& out) const override;
 
 private:
     struct Rects {

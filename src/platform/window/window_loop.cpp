@@ -184,9 +184,8 @@ void WindowLoop::handleWindowKeys() {
     if (in.getKeyDown("F3")) overlay_.toggle();
     if (in.getKeyDown("F12")) requestScreenshot(defaultScreenshotFile());
     // An advertisement or the rating sheet takes the keys until it is closed.
-    if (ads_.open() || review_.open()) {
-        if (ads_.open()) ads_.keys(in);
-        else review_.keys(in);
+    if (ModalOverlay* m = openOverlay()) {
+        m->keys(in);
         // The key that closed it is still held: the game waits for it to come up.
         if (!modalOpen()) keysAfterMenu_ = true;
         return;
@@ -242,11 +241,9 @@ void WindowLoop::pollEvents() {
                 }
                 break;
             case SDL_MOUSEBUTTONDOWN:
-                if ((ads_.open() || review_.open()) && e.button.button == SDL_BUTTON_LEFT) {
-                    const Vec2 p(e.button.x * pixelRatio_, (winH - e.button.y) * pixelRatio_);
-                    if (ads_.open()) ads_.click(p, drawWidth_, drawHeight_);
-                    else review_.click(p, drawWidth_, drawHeight_);
-                    continue;  // nothing under them takes the click
+                if (ModalOverlay* m = openOverlay(); m && e.button.button == SDL_BUTTON_LEFT) {
+                    m->click(Vec2(e.button.x * pixelRatio_, (winH - e.button.y) * pixelRatio_), drawWidth_, drawHeight_);
+                    continue;  // nothing under it takes the click
                 }
                 if (sheet_.open() && e.button.button == SDL_BUTTON_LEFT) {
                     showSheet(false);  // a click anywhere puts the sheet away

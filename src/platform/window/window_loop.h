@@ -48,6 +48,11 @@ private:
     void drawOverlays();
     /// The pause menu, an advertisement or the rating sheet holds the screen.
     bool modalOpen() const { return pause_.open() || ads_.open() || review_.open(); }
+    /// The advertisement, else the rating sheet, when one is open.
+    ModalOverlay* openOverlay() {
+        if (ads_.open()) return &ads_;
+        return review_.open() ? &review_ : nullptr;
+    }
     bool takeScreenshot(const std::filesystem::path& file);
     std::filesystem::path defaultScreenshotFile() const;
     void pace(uint64_t frameStartTicks);
