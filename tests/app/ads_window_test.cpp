@@ -27,7 +27,7 @@ TEST_F(AdsWindow, ARewardedVideoHoldsTheGameStillAndPaysAtItsEnd) {
         run({"--scene", "2", "--save", path("save.db"), "--settings", file("ads.json", settings.dump()), "--script",
              file("ads.txt", "at 1 call Advertising reclam_controller First_Load_Rewarded_AD\n"
                              "at 2 call Advertising reclam_controller ShowRewardedAD\n"),
-             "--screenshot-at", "7", path("video.png"), "--seconds", "22", "--dump", path("end.json")});
+             "--screenshot-at", "9", path("video.png"), "--seconds", "30", "--dump", path("end.json")});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const tvtest::PngImage shot = png("video.png");
     ASSERT_EQ(shot.error, "");
@@ -45,7 +45,7 @@ TEST_F(AdsWindow, ARewardedVideoHoldsTheGameStillAndPaysAtItsEnd) {
     const nlohmann::json end = dump("end.json");
     EXPECT_EQ(end["store"]["moneys_save"]["value"], 400);
     // Fifteen seconds of video stood the game still: its clock is that much behind the run.
-    EXPECT_LT(end["time"].get<double>(), 22 - 13);
+    EXPECT_LT(end["time"].get<double>(), 30 - 13);
 }
 
 }  // namespace

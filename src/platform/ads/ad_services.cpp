@@ -51,6 +51,8 @@ void AdServices::sceneLoaded(Scene& scene) {
 
 void AdServices::sceneUnloading(Scene&) {
     reports_.clear();
+    // The scene that asked for the ad is going: nobody is told it closed.
+    closed_ = nullptr;
     if (showing_) endShow(false);
     orbi_->reset();
     regional_->reset();
