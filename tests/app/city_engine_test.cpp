@@ -40,6 +40,19 @@ struct CityDrop : ::testing::Test {
     }
 };
 
+/// The object or one above it carries an idle animation of its own (a spinning coin or marker, a pack).
+static bool turnsByItself(const std::map<std::string, const json*>& objects, std::string path) {
+    for (;;) {
+        if (auto it = objects.find(path); it != objects.end()) {
+            for (const auto& c : (*it->second)["components"])
+                if (c["class"] == "SpinAnimation" || c["class"] == "secretpack") return true;
+        }
+        const size_t slash = path.rfind('/');
+        if (slash == std::string::npos) return false;
+        path.resize(slash);
+    }
+}
+
 TEST_F(CityDrop, CarLandsOnItsWheelsOnTheRoadAndTheRestOfTheCityStaysPut) {
     const auto before = byPath(air), after = byPath(landed);
     ASSERT_TRUE(before.count("PlayerCar") && after.count("PlayerCar"));
@@ -59,6 +72,8 @@ TEST_F(CityDrop, CarLandsOnItsWheelsOnTheRoadAndTheRestOfTheCityStaysPut) {
     for (const auto& [path, o] : before) {
         // The interface removes its own pieces (the start blackout); they are no physics.
         if (!after.count(path) || path == "PlayerCar" || path.rfind("PlayerCar/", 0) == 0) continue;
+        // Coins, packs and markers turn by themselves.
+        if (turnsByItself(before, path)) continue;
         const json& later = *after.at(path);
         if ((*o)["position"] != later["position"] || (*o)["rotation"] != later["rotation"]) {
             ++moved;

@@ -33,6 +33,8 @@ InputBindings InputBindings::defaults() {
         {"Nitro", {"N"}, {"leftshoulder"}},
         {"Garage", {"G"}, {"dpup"}},
         {"FindCar", {"T"}, {"dpdown"}},
+        // The dealer's and the sellers' buttons, shown only on foot beside them.
+        {"Deal", {"B"}, {"x"}},
         // Menus without keys of their own (the garage): move a focus and click it.
         {"MenuUp", {"Up", "W"}, {"dpup", "lefty-"}},
         {"MenuDown", {"Down", "S"}, {"dpdown", "lefty+"}},
