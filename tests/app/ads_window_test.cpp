@@ -14,19 +14,21 @@ struct AdsWindow : tvtest::WindowRun {};
 TEST_F(AdsWindow, ARewardedVideoHoldsTheGameStillAndPaysAtItsEnd) {
     tvtest::XvfbDisplay display;
     if (!display.ok()) GTEST_SKIP() << "no virtual display: " << display.why();
-    // The window shows ads here; every address leads nowhere on loopback, and no interstitial
-    // fills, so only the rewarded video is seen.
+    // The window shows ads here; every address leads nowhere on loopback, and the primary network
+    // fills no interstitial, so only the rewarded video is seen. The later presses find the
+    // video loaded on a slow machine too; once it has paid, its countdown ignores them.
     env["TORVIK_OFFLINE"] = std::nullopt;
     const nlohmann::json settings = {
         {"services",
          {{"geolocation", {"http://127.0.0.1:9/json", "http://127.0.0.1:9/", "http://127.0.0.1:9/api/json"}},
           {"connectionCheckUrl", "http://127.0.0.1:9/"}}},
-        {"ads", {{"simulated", {{"orbi", {{"interstitialFill", false}}}, {"global", {{"fill", false}}},
-                                {"regional", {{"interstitialFill", false}}}}}}}};
+        {"ads", {{"simulated", {{"global", {{"fill", false}}}, {"regional", {{"interstitialFill", false}}}}}}}};
     const tvtest::ProcessResult r =
         run({"--scene", "2", "--save", path("save.db"), "--settings", file("ads.json", settings.dump()), "--script",
              file("ads.txt", "at 1 call Advertising reclam_controller First_Load_Rewarded_AD\n"
-                             "at 2 call Advertising reclam_controller ShowRewardedAD\n"),
+                             "at 2 call Advertising reclam_controller ShowRewardedAD\n"
+                             "at 3 call Advertising reclam_controller ShowRewardedAD\n"
+                             "at 4 call Advertising reclam_controller ShowRewardedAD\n"),
              "--screenshot-at", "9", path("video.png"), "--seconds", "30", "--dump", path("end.json")});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const tvtest::PngImage shot = png("video.png");
