@@ -33,7 +33,7 @@ TEST_F(Regen, WritesTheCheckedInCityFragments) {
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const fs::path made = dir / "scenes/city", shipped = fs::path(TORVIK_ASSETS) / "scenes/city";
     const std::set<std::string> names = jsonFilesIn(made);
-    for (const char* expected : {"world.json", "game_controller.json", "car.json", "car_meshes.json", "garage.json"}) EXPECT_TRUE(names.count(expected)) << expected;
+    for (const char* expected : {"world.json", "game_controller.json", "car.json", "car_meshes.json", "garage.json", "sound.json"}) EXPECT_TRUE(names.count(expected)) << expected;
     for (const std::string& name : names) {
         ASSERT_TRUE(fs::exists(shipped / name)) << "tools/regen writes " << name << "; check it in under assets/scenes/city";
         // Byte for byte: a file edited by hand, or a generator that writes differently from one

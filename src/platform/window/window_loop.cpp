@@ -162,7 +162,7 @@ void WindowLoop::setPaused(bool paused) {
         keysAfterMenu_ = true;
     }
     pause_.setOpen(paused);
-    AudioListener::pause = paused;
+    AudioListener::setPaused(AudioPause::Menu, paused);
 }
 
 void WindowLoop::showSheet(bool show) {
