@@ -94,8 +94,7 @@ bool AdServices::beginShow(AdFormat format, const std::string& source, std::func
     FrameClock& clock = engine_.clock();
     savedTimeScale_ = clock.timeScale;
     clock.timeScale = 0;
-    savedAudioPause_ = AudioListener::pause;
-    AudioListener::pause = true;
+    AudioListener::setPaused(AudioPause::Ad, true);
     const char* kind = format == AdFormat::Rewarded ? "rewarded video" : "interstitial";
     engine_.log().info(std::string("ads: ") + source + " " + kind + " on screen, game paused");
     const uint64_t id = ++showId_;
@@ -115,7 +114,7 @@ bool AdServices::beginShow(AdFormat format, const std::string& source, std::func
 void AdServices::endShow(bool finished) {
     showing_ = false;
     engine_.clock().timeScale = savedTimeScale_;
-    AudioListener::pause = savedAudioPause_;
+    AudioListener::setPaused(AudioPause::Ad, false);
     engine_.log().info(finished ? "ads: ad closed, game resumed" : "ads: ad closed early, game resumed");
     auto closed = std::move(closed_);
     closed_ = nullptr;

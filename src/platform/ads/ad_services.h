@@ -100,7 +100,6 @@ private:
     uint64_t showId_ = 0;
     std::function<void(bool)> closed_;
     float savedTimeScale_ = 1;
-    bool savedAudioPause_ = false;
     std::shared_ptr<int> token_ = std::make_shared<int>(0);
 };
 
