@@ -27,3 +27,8 @@ install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/packaging/torvik.svg
   DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 # --- end window, render, ui, input, audio ---
 
+
+# --- web (libcurl): only src/platform/web includes it ---
+pkg_check_modules(TORVIK_CURL REQUIRED IMPORTED_TARGET libcurl)
+target_link_libraries(torvik_web PRIVATE PkgConfig::TORVIK_CURL)
+# --- end web ---

@@ -1,6 +1,7 @@
 #include "app/app.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <csignal>
 #include <ostream>
 
@@ -15,6 +16,7 @@
 #include "app/state_dump.h"
 #include "app/window_mode.h"
 #include "app/window_state_saver.h"
+#include "platform/ads/ad_services.h"
 #include "platform/base/log.h"
 #include "platform/base/random.h"
 #include "platform/device/game_language.h"
@@ -27,6 +29,7 @@
 #include "platform/scene/component_registry.h"
 #include "platform/scene/schema_dump.h"
 #include "platform/store/save_store.h"
+#include "platform/web/web_client.h"
 #include "platform/window/run_windowed.h"
 
 namespace tv {
@@ -154,6 +157,13 @@ int runApp(const std::vector<std::string>& args, std::ostream& out, std::ostream
     XdgUrlOpener browser;
     if (cl.headless) engine.provide<UrlOpener>(&recordedUrls);
     else engine.provide<UrlOpener>(&browser);
+    // Headless runs (tests, soak runs) reach no network unless the settings ask for it. A run with
+    // TORVIK_OFFLINE set (the test suite's) reaches none at all and lets ads close by themselves.
+    const char* offlineEnv = std::getenv("TORVIK_OFFLINE");
+    const bool offline = offlineEnv && *offlineEnv && std::string(offlineEnv) != "0";
+    if (auto* web = engine.system<WebClient>())
+        web->setNetworkAllowed(!offline && (!cl.headless || startup->settings.getBool("/web/headless")));
+    if (auto* ads = engine.system<AdServices>()) ads->setPresentable(!offline);
 
     const SceneLoadResult loaded = loadStartScene(engine, cl, startup->config);
     if (!loaded.ok) {

@@ -3,6 +3,7 @@
 #include "core/car_noexit_collider_controll.h"
 #include "core/game_ui.h"
 #include "garage/garage_controller.h"
+#include "guidance/rotator_reclam.h"
 #include "guidance/uigame_promt.h"
 #include "platform/input/input.h"
 #include "platform/scene/component_schema.h"
@@ -95,6 +96,8 @@ void GameControl::GetInVehicle() {
     close_all_elements_timer = 3;
     close_all_elements = true;
     UIGame_promt::prompt_stopactive = true;
+    // Getting in is an ad moment for the scheduler.
+    if (auto* ads = scene().findComponent<rotator_reclam>()) ads->Reclam_Get_in_car();
 }
 
 void GameControl::GetOutVehicle() {

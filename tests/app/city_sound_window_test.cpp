@@ -44,6 +44,8 @@ struct CitySound : tvtest::WindowRun {
         {
             auto store = tv::SaveStore::open({save});
             for (const auto& [key, value] : floats) store->SetFloat(key, value);
+            // The start prompt's chime would sound over the quiet first seconds of a new game.
+            store->SetInt("startPrompt_save", 1);
             store->close();
         }
         const tvtest::ProcessResult r =

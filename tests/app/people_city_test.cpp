@@ -90,7 +90,8 @@ TEST_F(PlayerBody, IsDrawnAsAStandingFigureOfTheChosenCharacter) {
                                "at 0.3 call Garage_controller Garage_controller button_quality 2\n"
                                "at 1.5 screenshot SHOT\nat 1.6 quit\n";
     for (const auto& [name, character] : {std::pair{"man", 1}, std::pair{"woman", 2}}) {
-        saveWith(std::string(name) + ".db", {{"sexual_character", character}});
+        // The start prompt shown in one shot and not yet in the other would differ too.
+        saveWith(std::string(name) + ".db", {{"sexual_character", character}, {"startPrompt_save", 1}});
         std::string s = script;
         s.replace(s.find("SHOT"), 4, path(std::string(name) + ".png"));
         const tvtest::ProcessResult r = run({"--scene", "2", "--save", path(std::string(name) + ".db"), "--script",

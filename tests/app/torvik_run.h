@@ -40,6 +40,8 @@ struct TorvikRun : ::testing::Test {
                {"XDG_DATA_HOME", (dir / "data").string()},
                {"TORVIK_ASSETS", TORVIK_ASSETS},
                {"LANG", "en_US.UTF-8"},
+               // No test reaches the internet, and ads close by themselves.
+               {"TORVIK_OFFLINE", "1"},
                {"LC_ALL", std::nullopt},
                {"LC_MESSAGES", std::nullopt}};
     }

@@ -219,6 +219,9 @@ J call(const std::string& op, std::optional<int> arg = std::nullopt, const std::
     return c;
 }
 
+/// An operation of the advertising controller (the city's advertising object).
+J adCall(const std::string& op) { return {{"target", "Advertising"}, {"component", "reclam_controller"}, {"op", op}}; }
+
 struct ButtonLook {
     J children = J::array();
     std::string color = CARD;
@@ -254,6 +257,8 @@ struct LabelledButton {
     std::optional<Num> radius = std::nullopt;
     bool back = false;
     bool first = false;
+    /// Calls after the button's own (on other objects).
+    J also = J::array();
 };
 
 J gbutton(const std::string& name, const P& pos, const P& size, const std::string& op, const std::string& label,
@@ -268,7 +273,9 @@ J gbutton(const std::string& name, const P& pos, const P& size, const std::strin
     } else {
         inside.push_back(text(label, {0, 0}, size[0] - 20, {.size = g.sizeText, .bold = true}));
     }
-    return button(name, pos, size, J::array({call(op, g.arg)}),
+    J calls = J::array({call(op, g.arg)});
+    for (const J& c : g.also) calls.push_back(c);
+    return button(name, pos, size, calls,
                   {.children = inside,
                    .color = g.color,
                    .radius = g.radius,
@@ -361,8 +368,10 @@ J mainPanel() {
             backButton("button_back_to_game", "button_garage_exit", "text_button_back_to_game"),
             gbutton("button_menuupgrades", {-260, 300}, {440, 124}, "button_upgrade_enter", "text_button_menuupgrades",
                     {.sizeText = 42, .color = ACCENT, .anchor = P{1, 0}, .icon = "wrench", .radius = 30, .first = true}),
+            // The shop's rewarded video is loaded when the shop is first opened.
             gbutton("button_menushop", {-260, 150}, {440, 124}, "button_shop_enter", "text_button_menushop",
-                    {.sizeText = 42, .color = GREEN, .anchor = P{1, 0}, .icon = "coin", .radius = 30}),
+                    {.sizeText = 42, .color = GREEN, .anchor = P{1, 0}, .icon = "coin", .radius = 30,
+                     .also = J::array({adCall("First_Load_Rewarded_AD")})}),
             ui("secretpack_panel",
                {.pos = {-260, -210},
                 .size = {440, 96},
@@ -694,7 +703,7 @@ J shopPanel() {
             label = J::array({image(s + "_button_icon", {-50, 0}, {46, 46}, {.color = icon->color, .icon = icon->icon}),
                               text("text_" + s + "_button", {20, 0}, 160, {.size = 38, .bold = true})});
         }
-        return ui(
+        J out = ui(
             s, {.pos = {x, -40},
                 .size = {420, 560},
                 .children = J::array(
@@ -702,14 +711,18 @@ J shopPanel() {
                      pic, text(prizeLabel, {0, -90}, 400, {.value = prize, .size = 50, .color = COIN, .bold = true}),
                      button("button_" + s, {0, -200}, {320, 104}, calls,
                             {.children = label, .color = GREEN, .radius = 30})})});
+        // The rewarded video's state (ready, unavailable, the wait) under the first slot's title.
+        if (n == 1) out["children"].push_back(text("text_whatchvideo", {0, 170}, 380, {.size = 28, .color = SOFT_TEXT, .bold = true}));
+        return out;
     };
     const Token coin = {"coin", COIN}, part = {"wrench", PART};
     return box(
         "ui_shoppanel",
         J::array({
             ui("shop_bg", {.anchor = STRETCH, .components = J::array({imageComp(DIM)})}),
-            // The first slot's rewarded advertisement belongs to the ad work: bound to the click until it lands.
-            slot(1, -470, "text_shop_slot1_prize_money_count", "+400", J::array({call("button_shop_clicksound")}),
+            // The first slot plays a rewarded video for its money.
+            slot(1, -470, "text_shop_slot1_prize_money_count", "+400",
+                 J::array({call("button_shop_clicksound"), adCall("ShowRewardedAD")}),
                  ui("shop_ad", {.pos = {0, 60},
                                 .size = {180, 180},
                                 .components = J::array({imageComp(BLUE, "", 90)}),

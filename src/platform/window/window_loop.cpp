@@ -6,7 +6,9 @@
 #include <set>
 
 #include "platform/audio/audio_listener.h"
+#include "platform/ads/ad_services.h"
 #include "platform/base/log.h"
+#include "platform/device/review_service.h"
 #include "platform/device/game_language.h"
 #include "platform/input/input.h"
 #include "platform/input/sdl_input_backend.h"
@@ -99,10 +101,14 @@ int WindowLoop::open() {
     SDL_StopTextInput();
     updateSize();
     engine_.provide<WindowService>(this);
+    if (auto* ads = engine_.system<AdServices>()) ads->setPresenter(&ads_);
+    if (auto* review = engine_.system<ReviewService>()) review->setSheet(&review_);
     return kWindowExitOk;
 }
 
 void WindowLoop::close() {
+    if (auto* ads = engine_.system<AdServices>()) ads->setPresenter(nullptr);
+    if (auto* review = engine_.system<ReviewService>()) review->setSheet(nullptr);
     if (window_) engine_.provide<WindowService>(nullptr);
     if (pointer_) engine_.provide<UiPointer>(nullptr);
     if (render_) {
@@ -177,6 +183,13 @@ void WindowLoop::handleWindowKeys() {
     if (in.getKeyDown("F11")) toggleFullscreen();
     if (in.getKeyDown("F3")) overlay_.toggle();
     if (in.getKeyDown("F12")) requestScreenshot(defaultScreenshotFile());
+    // An advertisement or the rating sheet takes the keys until it is closed.
+    if (ModalOverlay* m = openOverlay()) {
+        m->keys(in);
+        // The key that closed it is still held: the game waits for it to come up.
+        if (!modalOpen()) keysAfterMenu_ = true;
+        return;
+    }
     if (in.getKeyDown("F1")) {
         showSheet(!sheet_.open());
         return;
@@ -228,6 +241,10 @@ void WindowLoop::pollEvents() {
                 }
                 break;
             case SDL_MOUSEBUTTONDOWN:
+                if (ModalOverlay* m = openOverlay(); m && e.button.button == SDL_BUTTON_LEFT) {
+                    m->click(Vec2(e.button.x * pixelRatio_, (winH - e.button.y) * pixelRatio_), drawWidth_, drawHeight_);
+                    continue;  // nothing under it takes the click
+                }
                 if (sheet_.open() && e.button.button == SDL_BUTTON_LEFT) {
                     showSheet(false);  // a click anywhere puts the sheet away
                     continue;
@@ -246,7 +263,7 @@ void WindowLoop::pollEvents() {
         // Keys reach the backend under the menu too: Esc and F1 must close it, and a key let go
         // there must not stay held.
         const bool key = e.type == SDL_KEYDOWN || e.type == SDL_KEYUP;
-        if (!pause_.open() || key) input_->handle(e, winH, pixelRatio_);
+        if (!modalOpen() || key) input_->handle(e, winH, pixelRatio_);
     }
 }
 
@@ -260,8 +277,8 @@ void WindowLoop::frameStart() {
         const Input& in = engine_.input();
         keysAfterMenu_ = in.getKey("MenuPress") || in.getKey("MenuBack");
     }
-    input_->apply(engine_.input(), pause_.open() || keysAfterMenu_ ? &windowKeys : nullptr);
-    if (!pause_.open()) {
+    input_->apply(engine_.input(), modalOpen() || keysAfterMenu_ ? &windowKeys : nullptr);
+    if (!modalOpen()) {
         if (Scene* s = engine_.scene()) {
             pointer_->process(*s, engine_.input(), static_cast<float>(drawWidth_), static_cast<float>(drawHeight_));
         }
@@ -274,7 +291,7 @@ void WindowLoop::frameStart() {
     }
     if (options_.onFrameStart) options_.onFrameStart();
     // After the script, so that its keys move the focus too.
-    if (!pause_.open()) {
+    if (!modalOpen()) {
         focus_.process(pointer_->layout(), engine_.input());
         if (InputField* f = focus_.takeEditRequest()) pointer_->focusField(f);
     }
@@ -286,6 +303,8 @@ void WindowLoop::drawOverlays() {
     if (!sheet_.open() && !pause_.open()) hint_.paint(drawWidth_, drawHeight_, russian(), list);
     if (sheet_.open()) sheet_.paint(drawWidth_, drawHeight_, russian(), list);
     else pause_.paint(drawWidth_, drawHeight_, russian(), list);
+    review_.paint(drawWidth_, drawHeight_, russian(), list);
+    ads_.paint(drawWidth_, drawHeight_, russian(), list);
     overlay_.paint(drawWidth_, drawHeight_, render_->stats().drawCalls, list);
     if (!list.quads.empty()) render_->drawOverlay(list);
 }
@@ -362,6 +381,7 @@ int WindowLoop::run() {
         elapsed_ += dt;
         overlay_.addFrame(dt);
         hint_.advance(dt);
+        ads_.advance(dt);
         pollEvents();
         // Ctrl+C, a closed terminal or a log-out ends the run as closing the window does.
         if (QuitSignals::caught()) running_ = false;

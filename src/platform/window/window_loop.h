@@ -7,7 +7,9 @@
 
 #include <SDL.h>
 
+#include "platform/window/ad_overlay.h"
 #include "platform/window/controls_sheet.h"
+#include "platform/window/review_sheet_overlay.h"
 #include "platform/window/frame_time_overlay.h"
 #include "platform/window/start_hint.h"
 #include "platform/window/pause_menu.h"
@@ -44,6 +46,13 @@ private:
     void updateSize();
     void frameStart();
     void drawOverlays();
+    /// The pause menu, an advertisement or the rating sheet holds the screen.
+    bool modalOpen() const { return pause_.open() || ads_.open() || review_.open(); }
+    /// The advertisement, else the rating sheet, when one is open.
+    ModalOverlay* openOverlay() {
+        if (ads_.open()) return &ads_;
+        return review_.open() ? &review_ : nullptr;
+    }
     bool takeScreenshot(const std::filesystem::path& file);
     std::filesystem::path defaultScreenshotFile() const;
     void pace(uint64_t frameStartTicks);
@@ -63,6 +72,8 @@ private:
     bool keysAfterMenu_ = false;  // the key that resumed is still held
     FrameTimeOverlay overlay_;
     StartHint hint_;
+    AdOverlay ads_;
+    ReviewSheetOverlay review_;
     WindowState state_;
     int drawWidth_ = 1280, drawHeight_ = 720;
     float pixelRatio_ = 1;
