@@ -17,6 +17,7 @@
 #include "platform/render/shaders.h"
 #include "platform/render/shadow_pass.h"
 #include "platform/render/skinned_mesh_renderer.h"
+#include "platform/render/sky_pass.h"
 #include "platform/render/ui_renderer.h"
 #include "platform/scene/game_object.h"
 #include "platform/ui/ui_painter.h"
@@ -35,11 +36,12 @@ RenderSystem::RenderSystem(Engine& engine) : engine_(engine), meshCache_(engine.
 bool RenderSystem::attachContext(std::string* error) {
     lit_ = std::make_unique<GlShader>();
     shadows_ = std::make_unique<ShadowPass>();
+    sky_ = std::make_unique<SkyPass>();
     ui_ = std::make_unique<UiRenderer>();
     particleRenderer_ = std::make_unique<ParticleRenderer>();
     instanceBuffer_ = std::make_unique<InstanceBuffer>();
     if (!lit_->build(shaders::kLitVertex, shaders::kLitFragment, error)) return false;
-    if (!shadows_->init(error)) return false;
+    if (!shadows_->init(error) || !sky_->init(error)) return false;
     if (!ui_->init(error) || !particleRenderer_->init(error)) return false;
     if (!skinned_.init(error)) return false;
     ready_ = true;
@@ -57,6 +59,7 @@ void RenderSystem::detachContext() {
     targets_.clear();
     lit_.reset();
     shadows_.reset();
+    sky_.reset();
     ui_.reset();
     particleRenderer_.reset();
 }
@@ -132,7 +135,7 @@ void RenderSystem::objectActiveChanged(GameObject& o) {
 
 void RenderSystem::renderCamera(const Camera& cam, int width, int height, bool allowShadows) {
     const CameraPassInputs in{*lit_,      *shadows_,       *particleRenderer_, batches_, instances_,
-                              *instanceBuffer_, materials_, lights_,   cameras_,  particles_, &skinned_};
+                              *instanceBuffer_, materials_, lights_,   cameras_,  particles_, &skinned_, sky_.get()};
     CameraPass(in, stats_).render(cam, width, height, allowShadows);
 }
 

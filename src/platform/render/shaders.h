@@ -11,4 +11,6 @@ extern const char* const kUiVertex;
 extern const char* const kUiFragment;
 extern const char* const kSkinnedLitVertex;
 extern const char* const kSkinnedDepthVertex;
+extern const char* const kSkyVertex;
+extern const char* const kSkyFragment;
 }  // namespace tv::shaders
