@@ -206,7 +206,7 @@ json interiors() {
         add(r, slab(room + "_wallN", x - w - 0.3f, z + depth, x + w + 0.3f, z + depth + 0.3f, kTop, top, "interior_wall", {true}));
         add(r, slab(room + "_wallW", x - w - 0.3f, z, x - w, z + depth, kTop, top, "interior_wall", {true}));
         add(r, slab(room + "_wallE", x + w, z, x + w + 0.3f, z + depth, kTop, top, "interior_wall", {true}));
-        add(r, slab(room + "_ceiling", x - w - 0.3f, z - 0.3f, x + w + 0.3f, z + depth + 0.3f, top, top + 0.3f, "interior_wall"));
+        add(r, slab(room + "_ceiling", x - w - 0.3f, z - 0.3f, x + w + 0.3f, z + depth + 0.3f, top, top + 0.3f, "interior_ceiling"));
         add(r, slab(room + "_door", x - 0.9f, z, x + 0.9f, z + 0.12f, kTop, kTop + 2.5f, "door"));
         // The counter along the back and, by kind, shelves of goods or tables.
         add(r, slab(room + "_counter", x - 4, z + depth - 2.4f, x + 4, z + depth - 1.4f, kTop, kTop + 1.05f, "interior_wood", {true}));
