@@ -163,9 +163,7 @@ json streetFurniture(gen::PortableRandom& rng) {
         const float lo = alongZ ? std::min(r.a.z, r.b.z) : std::min(r.a.x, r.b.x);
         const float hi = alongZ ? std::max(r.a.z, r.b.z) : std::max(r.a.x, r.b.x);
         const float line = alongZ ? r.a.x : r.a.z;
-        const bool inGrid = alongZ ? (lo >= L::kDowntown.z0 && hi <= L::kDowntown.z1 && line >= L::kDowntown.x0 && line <= L::kDowntown.x1)
-                                   : (lo >= L::kDowntown.x0 && hi <= L::kDowntown.x1 && line >= L::kDowntown.z0 && line <= L::kDowntown.z1);
-        if (inGrid) continue;
+        if (insideDowntown(alongZ, line, lo, hi)) continue;
         int k = 0;
         for (float t = lo + 30; t <= hi - 20; t += 45, ++k) {
             const float side = k % 2 ? 1.0f : -1.0f, off = hw + 0.7f;

@@ -57,6 +57,14 @@ inline json flat(const std::string& name, float cx, float cz, float sizeX, float
     return shape(name, "plane", vec(cx, y, cz), vec(sizeX / 10, 1, sizeZ / 10), material, p);
 }
 
+/// A stretch of street (along Z at x = line, or along X at z = line, from lo to hi) lies inside
+/// the downtown grid, whose blocks are paved kerb to kerb.
+inline bool insideDowntown(bool alongZ, float line, float lo, float hi) {
+    const L::Rect& d = L::kDowntown;
+    return alongZ ? (line >= d.x0 && line <= d.x1 && lo >= d.z0 && hi <= d.z1)
+                  : (line >= d.z0 && line <= d.z1 && lo >= d.x0 && hi <= d.x1);
+}
+
 inline json group(const std::string& name) { return {{"name", name}, {"children", json::array()}}; }
 
 inline void add(json& g, json o) { g["children"].push_back(std::move(o)); }

@@ -76,11 +76,6 @@ json streetMarks(float length, float halfWidth) {
     return m.component(("marks_" + num(static_cast<int>(std::lround(length * 10)))).c_str());
 }
 
-bool insideGrid(const Span& s) {
-    const float lo = s.alongZ ? L::kDowntown.z0 : L::kDowntown.x0, hi = s.alongZ ? L::kDowntown.z1 : L::kDowntown.x1;
-    const float across0 = s.alongZ ? L::kDowntown.x0 : L::kDowntown.z0, across1 = s.alongZ ? L::kDowntown.x1 : L::kDowntown.z1;
-    return s.line >= across0 && s.line <= across1 && s.t0 >= lo && s.t1 <= hi;
-}
 
 }  // namespace
 
@@ -112,7 +107,7 @@ json streets() {
         if (!markMeshes[len].is_null())
             add(paint, shape("Marks_" + id, mesh, s.alongZ ? vec(s.line, kPaintY, mid) : vec(mid, kPaintY, s.line), vec(1, 1, 1),
                          "road_paint", flatPiece));
-        if (insideGrid(s)) continue;
+        if (insideDowntown(s.alongZ, s.line, s.t0, s.t1)) continue;
         // Pavements and kerbs on both sides of streets outside the grid.
         for (float side : {-1.0f, 1.0f}) {
             const float c0 = side * hw, c1 = side * (hw + L::kPavement);
