@@ -23,11 +23,16 @@ struct Piece {
     bool collider = false;
     bool shadows = true;
     float yaw = 0;  ///< Degrees; solid pieces stay upright and unturned (the city tests read them as boxes).
+    int layer = 0;  ///< kDetailLayer for small things: the main camera draws them less far, the minimap not at all.
 };
 
-inline json renderer(const std::string& mesh, const std::string& material, bool shadows) {
+/// The culling layer of street furniture, paint and gardens.
+inline constexpr int kDetailLayer = 1;
+
+inline json renderer(const std::string& mesh, const std::string& material, bool shadows, int layer = 0) {
     json f = {{"mesh", mesh}, {"material", material}, {"isStatic", true}};
     if (!shadows) f["castShadows"] = false;
+    if (layer) f["layer"] = layer;
     return {{"type", "MeshRenderer"}, {"fields", f}};
 }
 
@@ -36,7 +41,7 @@ inline json shape(const std::string& name, const std::string& mesh, json pos, js
                   const Piece& p = {}) {
     json o = {{"name", name}, {"position", std::move(pos)}, {"scale", std::move(size)}};
     if (p.yaw != 0) o["rotation"] = vec(0, p.yaw, 0);
-    json comps = json::array({renderer(mesh, material, p.shadows)});
+    json comps = json::array({renderer(mesh, material, p.shadows, p.layer)});
     if (p.collider) comps.push_back({{"type", "BoxCollider"}});
     o["components"] = comps;
     return o;
@@ -63,6 +68,18 @@ inline bool insideDowntown(bool alongZ, float line, float lo, float hi) {
     const L::Rect& d = L::kDowntown;
     return alongZ ? (line >= d.x0 && line <= d.x1 && lo >= d.z0 && hi <= d.z1)
                   : (line >= d.z0 && line <= d.z1 && lo >= d.x0 && hi <= d.x1);
+}
+
+/// Puts the renderers of every object whose name passes `pick`, and of everything under it, on
+/// kDetailLayer.
+template <class Pick>
+void markDetail(json& o, const Pick& pick, bool under = false) {
+    const bool mine = under || pick(o.value("name", std::string()));
+    if (mine && o.contains("components"))
+        for (auto& c : o["components"])
+            if (c["type"] == "MeshRenderer") c["fields"]["layer"] = kDetailLayer;
+    if (o.contains("children"))
+        for (auto& ch : o["children"]) markDetail(ch, pick, mine);
 }
 
 inline json group(const std::string& name) { return {{"name", name}, {"children", json::array()}}; }

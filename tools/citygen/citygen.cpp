@@ -7,6 +7,7 @@
 // machine.
 //
 //     citygen SCHEMA.json OUT_DIR      (tools/regen runs it)
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -80,13 +81,23 @@ int main(int argc, char** argv) {
     objects.push_back(materialsAndMeshes());
     objects.push_back(lighting());
     objects.push_back(groundAndSea());
-    objects.push_back(streets());
-    objects.push_back(buildings(rng));
-    objects.push_back(residential(rng));
-    objects.push_back(park(rng));
-    objects.push_back(shore(rng));
+    // Paint, furniture, trees and gardens are details: drawn less far, left off the minimap.
+    auto has = [](const std::string& name, std::initializer_list<const char*> parts) {
+        for (const char* p : parts)
+            if (name.find(p) != std::string::npos) return true;
+        return false;
+    };
+    auto detailed = [](json part, auto pick) {
+        markDetail(part, pick);
+        return part;
+    };
+    objects.push_back(detailed(streets(), [&](const std::string& n) { return n == "Markings"; }));
+    objects.push_back(detailed(buildings(rng), [&](const std::string& n) { return has(n, {"_trunk", "_crown"}); }));
+    objects.push_back(detailed(residential(rng), [&](const std::string& n) { return has(n, {"_hedge", "_tree", "_path", "_chimney", "_door"}); }));
+    objects.push_back(detailed(park(rng), [&](const std::string& n) { return has(n, {"Tree", "Bench", "Lamp"}); }));
+    objects.push_back(detailed(shore(rng), [](const std::string&) { return true; }));
     objects.push_back(garageBuilding());
-    objects.push_back(streetFurniture(rng));
+    objects.push_back(detailed(streetFurniture(rng), [](const std::string&) { return true; }));
     objects.push_back(interiors());
     objects.push_back(teleportPoints(pointPaths));
     // Bulk data: one line, as the loader reads it; the generator is what people read.
