@@ -14,12 +14,15 @@ struct RenderSettings {
     static inline int qualityLevel = 1;
     /// Off, every copy of a mesh gets a call of its own: the same picture, for comparing.
     static inline bool instancing = true;
+    /// At quality 1, edges are smoothed by a pass over the finished frame.
+    static inline bool antialiasing = true;
     static void reset() {
         ambientLight = {0.45f, 0.45f, 0.5f, 1};
         skyTint = {0.98f, 1.04f, 1.18f};
         groundTint = {0.66f, 0.62f, 0.54f};
         qualityLevel = 1;
         instancing = true;
+        antialiasing = true;
     }
 };
 

@@ -8,11 +8,13 @@
 #include "platform/base/log.h"
 #include "platform/render/camera.h"
 #include "platform/render/camera_pass.h"
+#include "platform/render/edge_smoothing.h"
 #include "platform/render/gl_shader.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_renderer.h"
 #include "platform/render/particle_system.h"
 #include "platform/render/render_resources.h"
+#include "platform/render/render_settings.h"
 #include "platform/render/render_target.h"
 #include "platform/render/shaders.h"
 #include "platform/render/shadow_pass.h"
@@ -37,11 +39,12 @@ bool RenderSystem::attachContext(std::string* error) {
     lit_ = std::make_unique<GlShader>();
     shadows_ = std::make_unique<ShadowPass>();
     sky_ = std::make_unique<SkyPass>();
+    smoothing_ = std::make_unique<EdgeSmoothing>();
     ui_ = std::make_unique<UiRenderer>();
     particleRenderer_ = std::make_unique<ParticleRenderer>();
     instanceBuffer_ = std::make_unique<InstanceBuffer>();
     if (!lit_->build(shaders::kLitVertex, shaders::kLitFragment, error)) return false;
-    if (!shadows_->init(error) || !sky_->init(error)) return false;
+    if (!shadows_->init(error) || !sky_->init(error) || !smoothing_->init(error)) return false;
     if (!ui_->init(error) || !particleRenderer_->init(error)) return false;
     if (!skinned_.init(error)) return false;
     ready_ = true;
@@ -60,6 +63,7 @@ void RenderSystem::detachContext() {
     lit_.reset();
     shadows_.reset();
     sky_.reset();
+    smoothing_.reset();
     ui_.reset();
     particleRenderer_.reset();
 }
@@ -178,6 +182,11 @@ void RenderSystem::renderTextureCameras(const std::vector<Camera*>& cams) {
 void RenderSystem::renderScreenCameras(const std::vector<Camera*>& cams) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, width_, height_);
+    const bool smooth = RenderSettings::qualityLevel >= 1 && RenderSettings::antialiasing && smoothing_->begin(width_, height_);
+    if (!smooth) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, width_, height_);
+    }
     bool cleared = false;
     for (Camera* c : cams) {
         if (c->renderToTexture) continue;
@@ -193,6 +202,10 @@ void RenderSystem::renderScreenCameras(const std::vector<Camera*>& cams) {
     if (!cleared) {
         glClearColor(0.08f, 0.09f, 0.11f, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+    if (smooth) {
+        smoothing_->finish();
+        ++stats_.drawCalls;
     }
 }
 

@@ -26,6 +26,7 @@ class ParticleSystem;
 class GlShader;
 class ShadowPass;
 class SkyPass;
+class EdgeSmoothing;
 class RenderTarget;
 class UiRenderer;
 class ParticleRenderer;
@@ -95,6 +96,7 @@ private:
     std::unique_ptr<GlShader> lit_;
     std::unique_ptr<ShadowPass> shadows_;
     std::unique_ptr<SkyPass> sky_;
+    std::unique_ptr<EdgeSmoothing> smoothing_;
     std::unique_ptr<UiRenderer> ui_;
     std::unique_ptr<ParticleRenderer> particleRenderer_;
     std::unordered_map<uint64_t, std::unique_ptr<RenderTarget>> targets_;
