@@ -164,16 +164,31 @@ json groundAndSea() {
     json g = group("Land");
     // The ground's top face is at height 20 from the water's edge to the north of the world.
     const float edge = L::kSea.z1;
-    add(g, slab("Ground", L::kWorldMinX, edge, L::kWorldMaxX, L::kWorldMaxZ, L::kGroundTop - 1, L::kGroundTop, "city_grass",
-                {true, false}));
+    json ground = slab("Ground", L::kWorldMinX, edge, L::kWorldMaxX, L::kWorldMaxZ, L::kGroundTop - 1, L::kGroundTop, "city_grass",
+                       {true, false});
+    // The ground's collider is one box; what is drawn of it is tiles, so each is culled on its
+    // own, and none lies under the downtown grid, which asphalt and paving cover whole.
+    ground["components"].erase(ground["components"].begin());
+    add(g, ground);
+    const float paved0 = L::gridX(0) - L::kRoadWidth / 2 - L::kPavement, paved1 = L::gridX(L::kBlocksX) + L::kRoadWidth / 2 + L::kPavement;
+    const float pavedZ0 = L::gridZ(0) - L::kRoadWidth / 2 - L::kPavement, pavedZ1 = L::gridZ(L::kBlocksZ) + L::kRoadWidth / 2 + L::kPavement;
+    constexpr float kTile = 150;
+    int n = 0;
+    for (float x0 = L::kWorldMinX; x0 < L::kWorldMaxX; x0 += kTile)
+        for (float z0 = edge, z1 = L::kBeach.z1; z0 < L::kWorldMaxZ; z0 = z1, z1 = std::min(z0 + kTile, L::kWorldMaxZ)) {
+            const float x1 = std::min(x0 + kTile, L::kWorldMaxX);
+            if (x0 >= paved0 && x1 <= paved1 && z0 >= pavedZ0 && z1 <= pavedZ1) continue;
+            // The beach's band is sand, the rest grass.
+            const bool beach = z1 <= L::kBeach.z1 + 0.01f;
+            add(g, flat("GroundTile_" + num(n++), (x0 + x1) / 2, (z0 + z1) / 2, x1 - x0, z1 - z0,
+                        beach ? L::kGroundTop + 0.03f : L::kGroundTop, beach ? "sand" : "city_grass"));
+        }
     // Under the water the bed lies 2 m down; the sea's surface is drawn just under the shore.
     add(g, slab("Seabed", L::kWorldMinX, L::kWorldMinZ, L::kWorldMaxX, edge, L::kGroundTop - 3, L::kGroundTop - 2, "seabed",
                 {true, false}));
     // The beach's edge drops into the water as sand, not as the ground's green side.
     add(g, slab("Shoreline", L::kWorldMinX, edge - 3, L::kWorldMaxX, edge, L::kGroundTop - 2, L::kGroundTop - 0.02f, "sand",
                 {false, false}));
-    add(g, flat("Beach", L::kBeach.cx(), L::kBeach.cz(), L::kBeach.x1 - L::kBeach.x0, L::kBeach.z1 - L::kBeach.z0,
-                L::kGroundTop + 0.03f, "sand"));
     add(g, slab("Sea", L::kSea.x0, L::kSea.z0, L::kSea.x1, L::kSea.z1, L::kGroundTop - 0.45f, L::kGroundTop - 0.25f, "sea",
                 {false, false}));
     json seaZone = {{"name", "SeaZone"},

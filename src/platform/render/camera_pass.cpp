@@ -156,6 +156,10 @@ void CameraPass::drawOpaque(const RenderView& view, const Camera& cam, GlShader&
         }
     }
     if (draws.empty()) return;
+    // The city's cells nearest first, so the depth test throws away what they hide before
+    // it is shaded.
+    auto nearness = [&](const Draw& d) { return d.batch ? distanceToBox(view.position, d.batch->boundsMin, d.batch->boundsMax) : 1e30f; };
+    std::stable_sort(draws.begin(), draws.end(), [&](const Draw& a, const Draw& b) { return nearness(a) < nearness(b); });
     in_.instanceBuffer.upload();
     for (const Draw& d : draws) {
         if (!depthOnly) {
