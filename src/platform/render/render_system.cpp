@@ -21,6 +21,7 @@
 #include "platform/render/skinned_mesh_renderer.h"
 #include "platform/render/sky_pass.h"
 #include "platform/render/ui_renderer.h"
+#include "platform/render/world_text.h"
 #include "platform/scene/game_object.h"
 #include "platform/ui/ui_painter.h"
 
@@ -42,10 +43,11 @@ bool RenderSystem::attachContext(std::string* error) {
     smoothing_ = std::make_unique<EdgeSmoothing>();
     ui_ = std::make_unique<UiRenderer>();
     particleRenderer_ = std::make_unique<ParticleRenderer>();
+    worldTextRenderer_ = std::make_unique<WorldTextRenderer>();
     instanceBuffer_ = std::make_unique<InstanceBuffer>();
     if (!lit_->build(shaders::kLitVertex, shaders::kLitFragment, error)) return false;
     if (!shadows_->init(error) || !sky_->init(error) || !smoothing_->init(error)) return false;
-    if (!ui_->init(error) || !particleRenderer_->init(error)) return false;
+    if (!ui_->init(error) || !particleRenderer_->init(error) || !worldTextRenderer_->init(error)) return false;
     if (!skinned_.init(error)) return false;
     ready_ = true;
     batches_.markDirty();
@@ -66,6 +68,7 @@ void RenderSystem::detachContext() {
     smoothing_.reset();
     ui_.reset();
     particleRenderer_.reset();
+    worldTextRenderer_.reset();
 }
 
 RenderSystem::~RenderSystem() {
@@ -97,6 +100,7 @@ void RenderSystem::sceneUnloading(Scene& scene) {
     cameras_.clear();
     lights_.clear();
     particles_.clear();
+    worldTexts_.clear();
     targets_.clear();
     skinned_.clear();
 }
@@ -112,6 +116,8 @@ void RenderSystem::track(Component& c) {
         lights_.push_back(l);
     } else if (auto* p = dynamic_cast<ParticleSystem*>(&c)) {
         particles_.push_back(p);
+    } else if (auto* t = dynamic_cast<WorldText*>(&c)) {
+        worldTexts_.push_back(t);
     }
 }
 
@@ -129,6 +135,8 @@ void RenderSystem::componentRemoved(Component& c) {
         eraseValue(lights_, l);
     } else if (auto* p = dynamic_cast<ParticleSystem*>(&c)) {
         eraseValue(particles_, p);
+    } else if (auto* t = dynamic_cast<WorldText*>(&c)) {
+        eraseValue(worldTexts_, t);
     }
 }
 
@@ -141,6 +149,10 @@ void RenderSystem::renderCamera(const Camera& cam, int width, int height, bool a
     const CameraPassInputs in{*lit_,      *shadows_,       *particleRenderer_, batches_, instances_,
                               *instanceBuffer_, materials_, lights_,   cameras_,  particles_, &skinned_, sky_.get()};
     CameraPass(in, stats_).render(cam, width, height, allowShadows);
+    if (!cam.renderToTexture && !worldTexts_.empty()) {
+        const RenderView view = makeRenderView(cam, static_cast<float>(width) / static_cast<float>(std::max(1, height)));
+        stats_.drawCalls += worldTextRenderer_->draw(worldTexts_, view);
+    }
 }
 
 void RenderSystem::draw(Scene& scene) {
