@@ -83,6 +83,8 @@ void shippedCityRoute(benchmark::State& state) {
     const bool populated = state.range(1) != 0;
     // Off, every copy of a mesh gets a call of its own, as before instancing: the reference.
     tv::RenderSettings::instancing = state.range(2) != 0;
+    // TORVIK_BENCH_NO_AA=1 leaves out the edge smoothing of quality 1, to see what it costs.
+    if (std::getenv("TORVIK_BENCH_NO_AA")) tv::RenderSettings::antialiasing = false;
     if (populated) tvbench::populate(city.scene(), tvbench::Population{});
     const char* shots = std::getenv("TORVIK_BENCH_SHOTS");
     auto placeCar = [car](int frame) {

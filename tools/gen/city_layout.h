@@ -51,10 +51,12 @@ inline constexpr Rect kDowntown{gridX(0), gridZ(0), gridX(kBlocksX), gridZ(kBloc
 inline constexpr Rect kPark{gridX(1) + kRoadWidth / 2, 240, gridX(5) - kRoadWidth / 2, gridZ(0) - kRoadWidth / 2};
 /// The shore road runs east-west at this Z; south of it the beach, then the sea.
 inline constexpr float kShoreRoadZ = 200;
-inline constexpr Rect kBeach{-400, -360, 2400, kShoreRoadZ - kRoadWidth / 2 - kPavement};
-inline constexpr Rect kSea{-500, -570, 2500, -360};
+/// The water's edge: the sea lies south of it, up to the world's south edge.
+inline constexpr float kWaterEdgeZ = 60;
+inline constexpr Rect kBeach{-400, kWaterEdgeZ, 2400, kShoreRoadZ - kRoadWidth / 2 - kPavement};
+inline constexpr Rect kSea{-500, -570, 2500, kWaterEdgeZ};
 /// The sea zone the character hears inside (a trigger box over the water's edge).
-inline constexpr Rect kSeaZone{-500, -480, 2500, -360};
+inline constexpr Rect kSeaZone{-500, kWaterEdgeZ - 120, 2500, kWaterEdgeZ};
 /// Houses east of the grid.
 inline constexpr Rect kResidential{gridX(kBlocksX) + kRoadWidth / 2, gridZ(1), 2200, gridZ(6)};
 

@@ -16,6 +16,7 @@
 #include "platform/render/render_system.h"
 #include "platform/render/shadow_pass.h"
 #include "platform/render/skinned_draw.h"
+#include "platform/render/sky_pass.h"
 
 namespace tv {
 
@@ -49,6 +50,13 @@ void CameraPass::render(const Camera& cam, int width, int height, bool allowShad
     setLitUniforms(in_.lit, cam, view, sun, shadowViewProj, shadows);
     drawOpaque(view, cam, in_.lit, false);
     glDisable(GL_CULL_FACE);
+    // The sky fills what the city left uncovered (cheaper than under it); the top-view minimap
+    // keeps its flat background.
+    if (in_.sky && !cam.orthographic && !cam.renderToTexture) {
+        in_.sky->draw(view, sun, Vec3(cam.backgroundColor.r, cam.backgroundColor.g, cam.backgroundColor.b));
+        // Uniforms go to the bound program: the glass after this is drawn with the lit one.
+        in_.lit.use();
+    }
     drawBlended(view, cam);
     drawParticles(view);
 }
@@ -62,6 +70,8 @@ void CameraPass::setLitUniforms(GlShader& lit, const Camera& cam, const RenderVi
     lit.set("uSunColor", sun.color);
     const Color& amb = RenderSettings::ambientLight;
     lit.set("uAmbient", Vec3(amb.r, amb.g, amb.b));
+    lit.set("uSkyTint", RenderSettings::skyTint);
+    lit.set("uGroundTint", RenderSettings::groundTint);
     lit.set("uCameraPos", view.position);
     lit.set("uFogColor", Vec3(cam.backgroundColor.r, cam.backgroundColor.g, cam.backgroundColor.b));
     // Fog hides the far cut; the top-view minimap has none.
@@ -83,6 +93,7 @@ void CameraPass::setMaterialSlots(GlShader& shader, const std::vector<std::strin
 
 void CameraPass::setMaterialSlots(GlShader& shader, const std::vector<const Material*>& materials, bool opaque) {
     Vec4 colors[kSlotsPerBatch];
+    Vec4 patterns[kSlotsPerBatch];
     float unlit[kSlotsPerBatch] = {};
     const size_t n = std::min<size_t>(materials.size(), kSlotsPerBatch);
     for (size_t i = 0; i < n; ++i) {
@@ -90,8 +101,10 @@ void CameraPass::setMaterialSlots(GlShader& shader, const std::vector<const Mate
         colors[i] = m ? toVec4(m->color) : Vec4(1);
         if (opaque) colors[i].a = 1;
         unlit[i] = m && m->unlit ? 1.0f : 0.0f;
+        patterns[i] = m ? Vec4(static_cast<float>(m->pattern), m->patternWidth, m->patternHeight, 0) : Vec4(0, 1, 1, 0);
     }
     shader.setArray("uColors", colors, static_cast<int>(n));
+    shader.setArray("uPattern", patterns, static_cast<int>(n));
     glUniform1fv(shader.location("uUnlit"), static_cast<GLsizei>(n), unlit);
 }
 
@@ -143,6 +156,10 @@ void CameraPass::drawOpaque(const RenderView& view, const Camera& cam, GlShader&
         }
     }
     if (draws.empty()) return;
+    // The city's cells nearest first, so the depth test throws away what they hide before
+    // it is shaded.
+    auto nearness = [&](const Draw& d) { return d.batch ? distanceToBox(view.position, d.batch->boundsMin, d.batch->boundsMax) : 1e30f; };
+    std::stable_sort(draws.begin(), draws.end(), [&](const Draw& a, const Draw& b) { return nearness(a) < nearness(b); });
     in_.instanceBuffer.upload();
     for (const Draw& d : draws) {
         if (!depthOnly) {

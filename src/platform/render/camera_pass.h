@@ -20,6 +20,7 @@ class ParticleSystem;
 class RenderBatches;
 class ShadowPass;
 class SkinnedDrawer;
+class SkyPass;
 struct Material;
 struct RenderStats;
 
@@ -36,6 +37,7 @@ struct CameraPassInputs {
     const std::vector<Camera*>& cameras;  ///< every camera, active or not: they decide which lights are whose
     const std::vector<ParticleSystem*>& particles;
     SkinnedDrawer* skinned = nullptr;  ///< the people; null draws none
+    SkyPass* sky = nullptr;            ///< null leaves the background colour
 };
 
 class CameraPass {

@@ -37,13 +37,19 @@ void MaterialDefinition::awake() {
     m.color = color;
     m.overlay = overlay;
     m.unlit = unlit;
+    m.pattern = static_cast<MaterialPattern>(pattern);
+    m.patternWidth = patternWidth;
+    m.patternHeight = patternHeight;
 }
 
 void MaterialDefinition::describe(ComponentSchema<MaterialDefinition>& s) {
     s.field("materialName", &MaterialDefinition::materialName)
         .field("color", &MaterialDefinition::color)
         .field("overlay", &MaterialDefinition::overlay)
-        .field("unlit", &MaterialDefinition::unlit);
+        .field("unlit", &MaterialDefinition::unlit)
+        .field("pattern", &MaterialDefinition::pattern).range(0, kPatternCount - 1)
+        .field("patternWidth", &MaterialDefinition::patternWidth).above(0)
+        .field("patternHeight", &MaterialDefinition::patternHeight).above(0);
 }
 
 TV_REGISTER_COMPONENT(MeshShape)

@@ -25,6 +25,10 @@ public:
     Color color{1, 1, 1, 1};
     bool overlay = false;
     bool unlit = false;
+    /// 0 plain, 1 windows, 2 glass wall, 3 shop fronts, 4 stripes (see MaterialPattern).
+    int pattern = 0;
+    float patternWidth = 3;   ///< Metres per window bay.
+    float patternHeight = 4;  ///< Metres per floor.
 
     void awake() override;
     static void describe(ComponentSchema<MaterialDefinition>& s);

@@ -8,15 +8,18 @@
 #include "platform/base/log.h"
 #include "platform/render/camera.h"
 #include "platform/render/camera_pass.h"
+#include "platform/render/edge_smoothing.h"
 #include "platform/render/gl_shader.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_renderer.h"
 #include "platform/render/particle_system.h"
 #include "platform/render/render_resources.h"
+#include "platform/render/render_settings.h"
 #include "platform/render/render_target.h"
 #include "platform/render/shaders.h"
 #include "platform/render/shadow_pass.h"
 #include "platform/render/skinned_mesh_renderer.h"
+#include "platform/render/sky_pass.h"
 #include "platform/render/ui_renderer.h"
 #include "platform/render/world_text.h"
 #include "platform/scene/game_object.h"
@@ -36,12 +39,14 @@ RenderSystem::RenderSystem(Engine& engine) : engine_(engine), meshCache_(engine.
 bool RenderSystem::attachContext(std::string* error) {
     lit_ = std::make_unique<GlShader>();
     shadows_ = std::make_unique<ShadowPass>();
+    sky_ = std::make_unique<SkyPass>();
+    smoothing_ = std::make_unique<EdgeSmoothing>();
     ui_ = std::make_unique<UiRenderer>();
     particleRenderer_ = std::make_unique<ParticleRenderer>();
     worldTextRenderer_ = std::make_unique<WorldTextRenderer>();
     instanceBuffer_ = std::make_unique<InstanceBuffer>();
     if (!lit_->build(shaders::kLitVertex, shaders::kLitFragment, error)) return false;
-    if (!shadows_->init(error)) return false;
+    if (!shadows_->init(error) || !sky_->init(error) || !smoothing_->init(error)) return false;
     if (!ui_->init(error) || !particleRenderer_->init(error) || !worldTextRenderer_->init(error)) return false;
     if (!skinned_.init(error)) return false;
     ready_ = true;
@@ -59,6 +64,8 @@ void RenderSystem::detachContext() {
     targets_.clear();
     lit_.reset();
     shadows_.reset();
+    sky_.reset();
+    smoothing_.reset();
     ui_.reset();
     particleRenderer_.reset();
     worldTextRenderer_.reset();
@@ -140,7 +147,7 @@ void RenderSystem::objectActiveChanged(GameObject& o) {
 
 void RenderSystem::renderCamera(const Camera& cam, int width, int height, bool allowShadows) {
     const CameraPassInputs in{*lit_,      *shadows_,       *particleRenderer_, batches_, instances_,
-                              *instanceBuffer_, materials_, lights_,   cameras_,  particles_, &skinned_};
+                              *instanceBuffer_, materials_, lights_,   cameras_,  particles_, &skinned_, sky_.get()};
     CameraPass(in, stats_).render(cam, width, height, allowShadows);
     if (!cam.renderToTexture && !worldTexts_.empty()) {
         const RenderView view = makeRenderView(cam, static_cast<float>(width) / static_cast<float>(std::max(1, height)));
@@ -187,6 +194,11 @@ void RenderSystem::renderTextureCameras(const std::vector<Camera*>& cams) {
 void RenderSystem::renderScreenCameras(const std::vector<Camera*>& cams) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, width_, height_);
+    const bool smooth = RenderSettings::qualityLevel >= 1 && RenderSettings::antialiasing && smoothing_->begin(width_, height_);
+    if (!smooth) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, width_, height_);
+    }
     bool cleared = false;
     for (Camera* c : cams) {
         if (c->renderToTexture) continue;
@@ -202,6 +214,10 @@ void RenderSystem::renderScreenCameras(const std::vector<Camera*>& cams) {
     if (!cleared) {
         glClearColor(0.08f, 0.09f, 0.11f, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+    if (smooth) {
+        smoothing_->finish();
+        ++stats_.drawCalls;
     }
 }
 

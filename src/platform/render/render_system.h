@@ -25,6 +25,8 @@ class MeshRenderer;
 class ParticleSystem;
 class GlShader;
 class ShadowPass;
+class SkyPass;
+class EdgeSmoothing;
 class RenderTarget;
 class UiRenderer;
 class ParticleRenderer;
@@ -96,6 +98,8 @@ private:
 
     std::unique_ptr<GlShader> lit_;
     std::unique_ptr<ShadowPass> shadows_;
+    std::unique_ptr<SkyPass> sky_;
+    std::unique_ptr<EdgeSmoothing> smoothing_;
     std::unique_ptr<UiRenderer> ui_;
     std::unique_ptr<ParticleRenderer> particleRenderer_;
     std::unique_ptr<WorldTextRenderer> worldTextRenderer_;

@@ -11,4 +11,8 @@ extern const char* const kUiVertex;
 extern const char* const kUiFragment;
 extern const char* const kSkinnedLitVertex;
 extern const char* const kSkinnedDepthVertex;
+extern const char* const kSkyVertex;
+extern const char* const kSkyFragment;
+extern const char* const kScreenVertex;
+extern const char* const kSmoothFragment;
 }  // namespace tv::shaders
