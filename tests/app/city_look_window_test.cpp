@@ -42,7 +42,8 @@ TEST_F(CityLook, TheSkyDeepensOverheadAndDowntownWallsHaveWindows) {
     ASSERT_EQ(downtown.error, "");
     ASSERT_EQ(shore.width, 1280);
 
-    const auto high = mean(shore, {850, 40, 950, 70}), low = mean(shore, {850, 225, 950, 245});
+    // Right of the hint panels a new player may see at the top of the screen.
+    const auto high = mean(shore, {1020, 40, 1100, 70}), low = mean(shore, {1020, 225, 1100, 245});
     const auto sand = mean(shore, {850, 500, 950, 600});
     EXPECT_GT(high[2], high[0] + 60) << "the sky is blue";
     EXPECT_LT(high[0] + high[1], low[0] + low[1] - 20) << "the sky is deeper overhead than at the horizon";

@@ -59,13 +59,14 @@ TEST_F(GuidanceCity, ANewGameShowsTheStartPromptThenTheCarPromptOnce) {
 
 TEST_F(GuidanceCity, GettingInTheCarAgainAndAgainLeadsToAnInterstitialUnderThePause) {
     std::string script;
-    for (int i = 0; i < 10; ++i) {
+    // A get-in shows an ad on one draw in three: twenty get-ins miss them all once in 3,000 cities.
+    for (int i = 0; i < 20; ++i) {
         script += "at " + std::to_string(18 + 8 * i) + " call GameControl GameControl GetInVehicle\n";
         script += "at " + std::to_string(22 + 8 * i) + " call GameControl GameControl GetOutVehicle\n";
     }
-    script += "at 99 dump " + path("ads.json") + "\n";
+    script += "at 179 dump " + path("ads.json") + "\n";
     // The run's length counts frames, the script's times the game's clock, which stops under an ad.
-    ASSERT_EQ(play("save.db", script, 130, {{"ads", {{"simulated", {{"showSeconds", 2}}}}}}).exitCode, 0);
+    ASSERT_EQ(play("save.db", script, 220, {{"ads", {{"simulated", {{"showSeconds", 2}}}}}}).exitCode, 0);
     const json d = dump("ads.json");
     // The first ad is the global network's, shown as soon as it loaded; then one after getting in.
     bool afterGetIn = false, shownAfter = false;
