@@ -1,0 +1,233 @@
+#include "platform/nav/nav_system.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "platform/base/log.h"
+#include "platform/nav/nav_cache.h"
+#include "platform/nav/nav_crowd.h"
+#include "platform/nav/nav_mesh.h"
+#include "platform/nav/nav_mesh_agent.h"
+#include "platform/nav/nav_mesh_surface.h"
+#include "platform/nav/nav_modifier_volume.h"
+#include "platform/physics/box_collider.h"
+#include "platform/physics/mesh_collider.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/scene/game_object.h"
+#include "platform/scene/scene.h"
+
+namespace tv {
+
+namespace {
+
+// Room for the city's walkers with a margin for those the population manager brings.
+constexpr int kMaxAgents = 512;
+
+bool usable(const Collider& c) {
+    return c.isActiveAndEnabled() && !c.isTrigger && !c.attachedRigidbody();
+}
+
+bool overlaps(const NavGeometry& g, size_t firstVertex, const Vec3& lo, const Vec3& hi) {
+    Vec3 a(1e30f), b(-1e30f);
+    for (size_t i = firstVertex; i < g.vertices.size(); ++i) {
+        a = glm::min(a, g.vertices[i]);
+        b = glm::max(b, g.vertices[i]);
+    }
+    return a.x <= hi.x && b.x >= lo.x && a.y <= hi.y && b.y >= lo.y && a.z <= hi.z && b.z >= lo.z;
+}
+
+void dropFrom(NavGeometry& g, size_t vertices, size_t triangles) {
+    g.vertices.resize(vertices);
+    g.triangles.resize(triangles);
+}
+
+}  // namespace
+
+NavSystem::NavSystem(Engine& engine) : engine_(engine) { engine_.provide(this); }
+NavSystem::~NavSystem() = default;
+
+void NavSystem::ensure() {
+    if (!pending_ || !scene_) return;
+    pending_ = false;
+    rebuild(*scene_);
+}
+
+const NavMesh* NavSystem::mesh() {
+    ensure();
+    return mesh_ && mesh_->ready() ? mesh_.get() : nullptr;
+}
+
+NavCrowd* NavSystem::crowd() {
+    ensure();
+    return crowd_ && crowd_->ready() ? crowd_.get() : nullptr;
+}
+
+void NavSystem::gather(Scene& scene, const Vec3& lo, const Vec3& hi, NavGeometry& g, std::vector<NavAreaVolume>& volumes) {
+    for (BoxCollider* c : scene.findComponents<BoxCollider>()) {
+        if (!usable(*c)) continue;
+        const size_t v = g.vertices.size(), t = g.triangles.size();
+        g.addBox(c->gameObject().localToWorld(), c->center, c->size);
+        if (!overlaps(g, v, lo, hi)) dropFrom(g, v, t);
+    }
+    for (MeshCollider* c : scene.findComponents<MeshCollider>()) {
+        if (!usable(*c)) continue;
+        const size_t v = g.vertices.size(), t = g.triangles.size();
+        const Mat4 m = c->gameObject().localToWorld();
+        for (const Vec3& p : c->vertices) g.vertices.push_back(Vec3(m * glm::vec4(p, 1)));
+        for (int i : c->triangles) {
+            if (i < 0 || static_cast<size_t>(i) >= c->vertices.size()) {
+                dropFrom(g, v, t);
+                break;
+            }
+            g.triangles.push_back(static_cast<int>(v) + i);
+        }
+        if (g.triangles.size() > t && !overlaps(g, v, lo, hi)) dropFrom(g, v, t);
+    }
+    for (NavMeshModifierVolume* m : scene.findComponents<NavMeshModifierVolume>()) {
+        if (m->isActiveAndEnabled()) volumes.push_back(m->volume());
+    }
+}
+
+bool NavSystem::rebuild(Scene& scene) {
+    scene_ = &scene;
+    pending_ = false;
+    using Clock = std::chrono::steady_clock;
+    const auto t0 = Clock::now();
+    crowd_.reset();
+    mesh_.reset();
+    source_ = "none";
+    NavMeshSurface* surface = scene.findComponent<NavMeshSurface>();
+    if (!surface || !surface->gameObject().activeInHierarchy()) return false;
+    const NavBuildSettings settings = surface->settings();
+    NavGeometry geometry;
+    std::vector<NavAreaVolume> volumes;
+    gather(scene, settings.boundsMin, settings.boundsMax, geometry, volumes);
+    const uint64_t key = navBuildKey(geometry, volumes, settings);
+
+    auto mesh = std::make_unique<NavMesh>();
+    const NavCacheLocation* cache = scene.services().get<NavCacheLocation>();
+    std::string why;
+    if (cache && !cache->file.empty()) {
+        std::vector<uint8_t> blob;
+        const NavCacheRead r = readNavCache(cache->file, key, blob, why);
+        if (r == NavCacheRead::Hit && mesh->deserialize(blob, why)) source_ = "cache";
+        else if (r == NavCacheRead::Damaged || r == NavCacheRead::Hit)
+            scene.log().warning("navigation cache " + cache->file.string() + " is damaged (" + why + "); building the mesh");
+    }
+    if (source_ != "cache") {
+        std::string error;
+        if (!mesh->build(geometry, volumes, settings, error)) {
+            scene.log().error("navigation mesh of '" + surface->gameObject().path() + "': " + error);
+            return false;
+        }
+        source_ = "built";
+        if (cache && !cache->file.empty() && !writeNavCache(cache->file, key, mesh->serialize(), error))
+            scene.log().warning("navigation cache: " + error);
+    }
+    mesh_ = std::move(mesh);
+    crowd_ = std::make_unique<NavCrowd>(*mesh_, kMaxAgents);
+    for (Ref<NavMeshAgent>& a : agents_) {
+        if (a) a->crowdId_ = -1;
+    }
+    loadMs_ = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+    scene.log().info("navigation mesh: " + std::to_string(mesh_->tileCount()) + " tiles, " +
+                     std::to_string(mesh_->polygonCount()) + " polygons, " + source_ + " in " +
+                     std::to_string(static_cast<int>(loadMs_)) + " ms");
+    return true;
+}
+
+// The scene's objects are built after this: the mesh waits for its first use.
+void NavSystem::sceneLoaded(Scene& scene) {
+    scene_ = &scene;
+    pending_ = true;
+}
+
+void NavSystem::sceneUnloading(Scene&) {
+    for (Ref<NavMeshAgent>& a : agents_) {
+        if (a) a->crowdId_ = -1;
+    }
+    agents_.clear();
+    crowd_.reset();
+    mesh_.reset();
+    source_ = "none";
+    scene_ = nullptr;
+    pending_ = false;
+}
+
+void NavSystem::attach(NavMeshAgent& agent) {
+    for (const Ref<NavMeshAgent>& a : agents_)
+        if (a.get() == &agent) return;
+    agents_.emplace_back(&agent);
+}
+
+void NavSystem::detach(NavMeshAgent& agent) {
+    if (crowd_ && agent.crowdId_ >= 0) crowd_->remove(agent.crowdId_);
+    agent.crowdId_ = -1;
+    std::erase_if(agents_, [&](const Ref<NavMeshAgent>& a) { return !a || a.get() == &agent; });
+}
+
+namespace {
+
+NavAgentParams paramsOf(const NavMeshAgent& a) {
+    NavAgentParams p;
+    p.radius = a.radius;
+    p.height = a.height;
+    p.speed = a.speed;
+    p.acceleration = a.acceleration;
+    p.areaMask = a.areaMask;
+    p.avoidance = a.avoidance;
+    return p;
+}
+
+// A character's body walks it; the agent only follows.
+bool bodyMoves(const GameObject& o) {
+    const Rigidbody* rb = o.getComponent<Rigidbody>();
+    return rb && rb->enabled() && !rb->isKinematic;
+}
+
+}  // namespace
+
+void NavSystem::join(NavMeshAgent& a) {
+    a.crowdId_ = crowd_->add(a.gameObject().position(), paramsOf(a));
+    a.paramsDirty_ = false;
+    if (a.crowdId_ >= 0 && a.hasGoal_) crowd_->setDestination(a.crowdId_, a.goal_);
+}
+
+void NavSystem::step(float dt) {
+    if (!crowd()) return;
+    std::erase_if(agents_, [](const Ref<NavMeshAgent>& a) { return !a; });
+    for (Ref<NavMeshAgent>& r : agents_) {
+        NavMeshAgent& a = *r;
+        if (a.crowdId_ < 0) join(a);
+        if (a.crowdId_ < 0) continue;
+        if (a.paramsDirty_) {
+            crowd_->setParams(a.crowdId_, paramsOf(a));
+            a.paramsDirty_ = false;
+        }
+        // Moved by its body or by a script since the last step: the agent starts from there.
+        const Vec3 at = a.gameObject().position();
+        if (glm::distance(at, crowd_->position(a.crowdId_)) > 0.01f) crowd_->place(a.crowdId_, at);
+    }
+    crowd_->update(dt);
+    for (Ref<NavMeshAgent>& r : agents_) {
+        NavMeshAgent& a = *r;
+        if (a.crowdId_ < 0) continue;
+        GameObject& o = a.gameObject();
+        if (a.isStopped || !a.updatePosition || bodyMoves(o)) {
+            // Its object stays where it is: the agent goes back to it.
+            crowd_->place(a.crowdId_, o.position());
+            continue;
+        }
+        const Vec3 p = crowd_->position(a.crowdId_);
+        o.setPosition(p);
+        const Vec3 v = crowd_->velocity(a.crowdId_);
+        if (a.updateRotation && v.x * v.x + v.z * v.z > 0.01f)
+            o.setRotation(glm::angleAxis(std::atan2(v.x, v.z), Vec3(0, 1, 0)));
+    }
+}
+
+void NavSystem::lateFrame(Scene& scene) { step(scene.clock().deltaTime); }
+
+TV_REGISTER_SYSTEM(NavSystem, false)
+
+}  // namespace tv

@@ -1,0 +1,41 @@
+#pragma once
+// Joins this object's body to another at this object's origin, for ragdolls: a cone with a
+// twist (shoulders, hips, neck) or a hinge (knees, elbows). The joint exists while both bodies
+// are dynamic and in the world; a kinematic ragdoll bone has none and costs nothing.
+#include <memory>
+
+#include "platform/physics/physics_types.h"
+#include "platform/scene/component_decl.h"
+
+class btTypedConstraint;
+
+namespace tv {
+
+class PhysicsWorld;
+class Rigidbody;
+
+class CharacterJoint : public Component, public PhysicsStepListener {
+public:
+    Ref<Rigidbody> connectedBody;  ///< The parent bone's body.
+    bool hinge = false;            ///< A hinge about the joint's local X; otherwise a cone.
+    float swing = 40;              ///< Cone half-angle, or the hinge's forward bend. [degrees, 0..180]
+    float twist = 20;              ///< Twist either way about the bone, or the hinge's back bend. [degrees, 0..180]
+
+    /// The joint is in the world now.
+    bool active() const { return constraint_ != nullptr; }
+
+    void onEnable() override;
+    void onDisable() override;
+    void onDestroy() override;
+    void prePhysicsStep(float dt) override;
+    void bodyRemoving(const Rigidbody& rb) override;
+    static void describe(ComponentSchema<CharacterJoint>& s);
+
+private:
+    void release();
+
+    PhysicsWorld* world_ = nullptr;
+    std::unique_ptr<btTypedConstraint> constraint_;
+};
+
+}  // namespace tv
