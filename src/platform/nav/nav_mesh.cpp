@@ -150,8 +150,11 @@ bool NavMesh::build(const NavGeometry& geometry, const std::vector<NavAreaVolume
         error = "the build box is empty or the cell or tile size is out of range";
         return false;
     }
-    const int tilesX = static_cast<int>(std::ceil(size.x / s.tileSize));
-    const int tilesZ = static_cast<int>(std::ceil(size.z / s.tileSize));
+    // Tiles are whole cells wide, or their edges would not meet their neighbours'.
+    const int tileCells = std::max(8, static_cast<int>(std::lround(s.tileSize / s.cellSize)));
+    const float tileSize = static_cast<float>(tileCells) * s.cellSize;
+    const int tilesX = static_cast<int>(std::ceil(size.x / tileSize));
+    const int tilesZ = static_cast<int>(std::ceil(size.z / tileSize));
     const int tileBits = std::min(bitsFor(static_cast<unsigned>(tilesX * tilesZ)), 14);
     const int polyBits = 22 - tileBits;
     if (tileBits >= 14) {
@@ -160,7 +163,7 @@ bool NavMesh::build(const NavGeometry& geometry, const std::vector<NavAreaVolume
     }
     dtNavMeshParams params{};
     rcVcopy(params.orig, &s.boundsMin.x);
-    params.tileWidth = params.tileHeight = s.tileSize;
+    params.tileWidth = params.tileHeight = tileSize;
     params.maxTiles = 1 << tileBits;
     params.maxPolys = 1 << polyBits;
     if (!impl_->init(params)) {
@@ -180,7 +183,7 @@ bool NavMesh::build(const NavGeometry& geometry, const std::vector<NavAreaVolume
     cfg.minRegionArea = 8 * 8;
     cfg.mergeRegionArea = 20 * 20;
     cfg.maxVertsPerPoly = DT_VERTS_PER_POLYGON;
-    cfg.tileSize = static_cast<int>(s.tileSize / s.cellSize);
+    cfg.tileSize = tileCells;
     cfg.borderSize = cfg.walkableRadius + 3;
     cfg.width = cfg.height = cfg.tileSize + cfg.borderSize * 2;
     cfg.detailSampleDist = s.cellSize * 6;
@@ -212,8 +215,8 @@ bool NavMesh::build(const NavGeometry& geometry, const std::vector<NavAreaVolume
     for (int tz = 0; tz < tilesZ; ++tz) {
         for (int tx = 0; tx < tilesX; ++tx) {
             const float border = cfg.borderSize * cfg.cs;
-            const Box2 tile{s.boundsMin.x + tx * s.tileSize, s.boundsMin.z + tz * s.tileSize,
-                            s.boundsMin.x + (tx + 1) * s.tileSize, s.boundsMin.z + (tz + 1) * s.tileSize};
+            const Box2 tile{s.boundsMin.x + tx * tileSize, s.boundsMin.z + tz * tileSize,
+                            s.boundsMin.x + (tx + 1) * tileSize, s.boundsMin.z + (tz + 1) * tileSize};
             const Box2 wide{tile.x0 - border, tile.z0 - border, tile.x1 + border, tile.z1 + border};
             // Only ground some volume marks ends up in the mesh: a tile no volume touches is empty.
             bool marked = false;
