@@ -299,6 +299,13 @@ void AICharacterControl::onCollisionEnter(const Collision& collision) {
     if ((weak && speed > 1.5f) || speed > 10) die();
 }
 
+// A car that goes on pressing into a pedestrian it has just knocked down touches it again as
+// surely as one that hits it twice: the body is held against the car, so no new contact begins.
+void AICharacterControl::onCollisionStay(const Collision& collision) {
+    if (isDestroyed() || collision.tag != "Vehicle") return;
+    if (weakness && collision.otherSpeed > 1.5f) die();
+}
+
 void AICharacterControl::die() {
     GameObject& me = gameObject();
     Rigidbody* body = me.getComponent<Rigidbody>();

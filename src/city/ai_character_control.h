@@ -53,6 +53,7 @@ public:
     void start() override;
     void update() override;
     void onCollisionEnter(const Collision& collision) override;
+    void onCollisionStay(const Collision& collision) override;
     static void describe(ComponentSchema<AICharacterControl>& s);
 
 private:

@@ -71,6 +71,26 @@ TEST_F(PedestrianTest, SecondHitKillsOnlyInsideTheWeakWindow) {
     }
 }
 
+TEST_F(PedestrianTest, CarPressingOnKillsOnlyWhileWeak) {
+    struct Case {
+        double after;
+        float speed;
+        bool dead;
+    };
+    const Case cases[] = {{0.3, 8, false}, {1.0, 1.4f, false}, {1.0, 1.6f, true}, {2.8, 8, false}};
+    for (const Case& c : cases) {
+        Ref<GameObject> w = walker();
+        run(0.5);
+        ai(w.get())->onCollisionEnter(carHit(car(), 8));
+        run(c.after);
+        ai(w.get())->onCollisionStay(carHit(car(), c.speed));
+        frame();
+        EXPECT_EQ(ai(w.get()) == nullptr, c.dead) << c.after << " s, " << c.speed;
+        scene->destroy(w.get());
+        frame();
+    }
+}
+
 TEST_F(PedestrianTest, KnockedDownGetsUpScaredAndRunsWithoutIdleActions) {
     Ref<GameObject> w = walker();
     run(1);

@@ -180,16 +180,19 @@ struct Spot {
     float x, z, heading;
 };
 
-// Talking pairs: on the two open squares and before the shop and the cafe.
+// Talking pairs: on the pavements around the two open squares and before the shop and the
+// cafe, where nothing is built.
 std::vector<Spot> talkSpots() {
     std::vector<Spot> s;
+    const float edge = L::kRoadWidth / 2 + L::kPavement / 2;
     for (const auto& b : L::kOpenBlocks) {
-        const float cx = L::gridX(b[0]) + L::kBlock / 2, cz = L::gridZ(b[1]) + L::kBlock / 2;
-        s.push_back({cx - 18, cz + 14, 90});
-        s.push_back({cx + 20, cz - 16, 0});
-        s.push_back({cx + 6, cz + 30, 45});
+        const float x0 = L::gridX(b[0]) + edge, x1 = L::gridX(b[0] + 1) - edge;
+        const float z0 = L::gridZ(b[1]) + edge, z1 = L::gridZ(b[1] + 1) - edge;
+        s.push_back({(x0 + x1) / 2 - 15, z0, 90});
+        s.push_back({x1, (z0 + z1) / 2 + 10, 0});
+        s.push_back({(x0 + x1) / 2 + 20, z1, 90});
     }
-    for (const L::Doorway& d : L::kDoorways) s.push_back({d.street.x + 4, d.street.z - 2.5f, 90});
+    for (const L::Doorway& d : L::kDoorways) s.push_back({d.street.x + 4, d.street.z - L::kPavement / 2, 90});
     return s;
 }
 

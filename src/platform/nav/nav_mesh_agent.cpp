@@ -1,5 +1,9 @@
 #include "platform/nav/nav_mesh_agent.h"
 
+#include <algorithm>
+
+#include "platform/scene/game_object.h"
+
 #include "platform/nav/nav_crowd.h"
 #include "platform/nav/nav_system.h"
 #include "platform/scene/component_schema.h"
@@ -54,7 +58,15 @@ float NavMeshAgent::remainingDistance() const {
 
 Vec3 NavMeshAgent::desiredVelocity() const {
     NavCrowd* c = crowdOf(system_, crowdId_);
-    return c && !isStopped ? c->desiredVelocity(crowdId_) : Vec3(0);
+    if (!c || isStopped) return Vec3(0);
+    Vec3 v = c->desiredVelocity(crowdId_);
+    // A body that strayed off the agent's areas (a corner cut, a push) is steered back onto
+    // them: the agent stands where the areas allow, the body is drawn to it.
+    Vec3 back = c->position(crowdId_) - gameObject().position();
+    back.y = 0;
+    const float d = glm::length(back);
+    if (d > 0.02f) v += back * (std::min(d * 4, 1.0f) / d);
+    return v;
 }
 
 Vec3 NavMeshAgent::velocity() const {
