@@ -24,7 +24,8 @@ public:
     std::vector<std::string> deathSoundClips;
     Vec3 minBoundsPoint{0};
     Vec3 maxBoundsPoint{0};
-    float boundsSize = -std::numeric_limits<float>::infinity();
+    /// Below 0 until the box is computed: the lowest float, as far below as a saved value can go.
+    float boundsSize = std::numeric_limits<float>::lowest();
     Ref<Animator> m_Animator;
     bool near_car = false;
     Ref<GameObject> near_auto;

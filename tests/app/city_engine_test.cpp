@@ -56,9 +56,18 @@ TEST_F(CityDrop, CarLandsOnItsWheelsOnTheRoadAndTheRestOfTheCityStaysPut) {
     EXPECT_NEAR(car["rotation"][2].get<float>(), 0.0f, 0.01f);
 
     int moved = 0;
+    // Pedestrians walk: they and what they carry are no part of the city's standing things.
+    std::vector<std::string> walkers;
+    for (const auto& [path, o] : before)
+        if ((*o).value("tag", "") == "Human") walkers.push_back(path + "/");
+    const auto walking = [&](const std::string& path) {
+        for (const std::string& w : walkers)
+            if (path + "/" == w || path.rfind(w, 0) == 0) return true;
+        return false;
+    };
     for (const auto& [path, o] : before) {
         // The interface removes its own pieces (the start blackout); they are no physics.
-        if (!after.count(path) || path == "PlayerCar" || path.rfind("PlayerCar/", 0) == 0) continue;
+        if (!after.count(path) || path == "PlayerCar" || path.rfind("PlayerCar/", 0) == 0 || walking(path)) continue;
         const json& later = *after.at(path);
         if ((*o)["position"] != later["position"] || (*o)["rotation"] != later["rotation"]) {
             ++moved;

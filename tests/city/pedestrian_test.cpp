@@ -203,7 +203,8 @@ TEST_F(PedestrianTest, DrinkAndPhoneTimings) {
         Ref<GameObject> w = walker();
         AICharacterControl* a = ai(w.get());
         auto* agent = w->getComponent<NavMeshAgent>();
-        dice.ints[{0, 99}] = {10};
+        // The action's roll, then none for the pick-up or the next action.
+        dice.ints[{0, 99}] = {10, 99, 99, 99, 99, 99, 99};
         dice.ints[{1, 2}] = {c.which};
         dice.ints[{4, 19}] = {c.seconds};
         run(6.5 - 1.0 / 120);

@@ -180,6 +180,15 @@ struct Spot {
     float x, z, heading;
 };
 
+// Nobody stands in the first view of a new game: the start points and the car stay clear for
+// the first prompts, out to beyond what the follow camera shows.
+constexpr float kStartViewClear = 60;
+bool inStartView(float x, float z) {
+    for (const L::Place& p : L::kKeptClear)
+        if (std::hypot(x - p.x, z - p.z) < kStartViewClear) return true;
+    return false;
+}
+
 // Talking pairs: on the pavements around the two open squares and before the shop and the
 // cafe, where nothing is built.
 std::vector<Spot> talkSpots() {
@@ -193,6 +202,7 @@ std::vector<Spot> talkSpots() {
         s.push_back({(x0 + x1) / 2 + 20, z1, 90});
     }
     for (const L::Doorway& d : L::kDoorways) s.push_back({d.street.x + 4, d.street.z - L::kPavement / 2, 90});
+    std::erase_if(s, [](const Spot& p) { return inStartView(p.x, p.z); });
     return s;
 }
 
@@ -251,6 +261,7 @@ int main(int argc, char** argv) {
     gen::PortableRandom rng(13013);
     ordered_json people = ordered_json::array();
     std::vector<L::P2> spots = L::pavementPoints(20);
+    std::erase_if(spots, [](const L::P2& p) { return inStartView(p.x, p.z); });
     const int placed = 48;
     for (int i = 0; i < placed && !spots.empty(); ++i) {
         const size_t k = static_cast<size_t>(rng.uniformInt(0, static_cast<int>(spots.size()) - 1));

@@ -230,9 +230,9 @@ Clip knockedDown(const Still& stand, const Still& lying) {
                              {"upperarm_l", {-40, 0, 70}}, {"upperarm_r", {-40, 0, -70}}, {"thigh_l", {-35, 0, 0}},
                              {"shin_l", {40, 0, 0}}},
                      {0, -0.05f, 0});
-    Still tumble = with(lying, {{"hips", {60, 0, -15}}, {"upperarm_l", {-120, 0, 40}}, {"upperarm_r", {-110, 0, -40}},
+    Still tumble = with(lying, {{"hips", {40, 0, -15}}, {"upperarm_l", {-120, 0, 40}}, {"upperarm_r", {-110, 0, -40}},
                                 {"thigh_r", {-30, 0, 0}}, {"shin_r", {60, 0, 0}}},
-                        {0, -0.45f, 0});
+                        {0, -0.15f, 0});
     return posed("knocked_down", 1.2f, false, {{0, stand}, {0.2f, hit}, {0.7f, tumble}, {1.2f, lying}});
 }
 

@@ -46,6 +46,7 @@ private:
     NavSystem* system_ = nullptr;
     int crowdId_ = -1;
     bool paramsDirty_ = false;
+    bool near_ = true;  // near enough to the player to steer around others
     bool hasGoal_ = false;
     Vec3 goal_{0};
 };

@@ -22,6 +22,12 @@ namespace {
 
 // Room for the city's walkers with a margin for those the population manager brings.
 constexpr int kMaxAgents = 512;
+// The crowd steers 30 times a second: the bodies move every step by the last velocity, and
+// walkers turn slowly enough that steering more often changes nothing one can see.
+constexpr float kCrowdStep = 1.0f / 30;
+// Walkers farther than this from the player steer through each other: nobody sees it, and
+// avoidance is most of the crowd's cost. [m]
+constexpr float kAvoidanceRange = 60;
 
 bool usable(const Collider& c) {
     return c.isActiveAndEnabled() && !c.isTrigger && !c.attachedRigidbody();
@@ -168,14 +174,14 @@ void NavSystem::detach(NavMeshAgent& agent) {
 
 namespace {
 
-NavAgentParams paramsOf(const NavMeshAgent& a) {
+NavAgentParams paramsOf(const NavMeshAgent& a, bool near) {
     NavAgentParams p;
     p.radius = a.radius;
     p.height = a.height;
     p.speed = a.speed;
     p.acceleration = a.acceleration;
     p.areaMask = a.areaMask;
-    p.avoidance = a.avoidance;
+    p.avoidance = a.avoidance && near;
     return p;
 }
 
@@ -188,7 +194,8 @@ bool bodyMoves(const GameObject& o) {
 }  // namespace
 
 void NavSystem::join(NavMeshAgent& a) {
-    a.crowdId_ = crowd_->add(a.gameObject().position(), paramsOf(a));
+    a.near_ = true;
+    a.crowdId_ = crowd_->add(a.gameObject().position(), paramsOf(a, a.near_));
     a.paramsDirty_ = false;
     if (a.crowdId_ >= 0 && a.hasGoal_) crowd_->setDestination(a.crowdId_, a.goal_);
 }
@@ -196,19 +203,28 @@ void NavSystem::join(NavMeshAgent& a) {
 void NavSystem::step(float dt) {
     if (!crowd()) return;
     std::erase_if(agents_, [](const Ref<NavMeshAgent>& a) { return !a; });
+    owed_ += dt;
+    const bool steer = owed_ >= kCrowdStep * 0.999f;
+    const GameObject* player = steer && scene_ ? scene_->findWithTag("Player") : nullptr;
     for (Ref<NavMeshAgent>& r : agents_) {
         NavMeshAgent& a = *r;
         if (a.crowdId_ < 0) join(a);
-        if (a.crowdId_ < 0) continue;
-        if (a.paramsDirty_) {
-            crowd_->setParams(a.crowdId_, paramsOf(a));
+        if (a.crowdId_ < 0 || !steer) continue;
+        const bool near = !player || glm::distance(player->position(), a.gameObject().position()) < kAvoidanceRange;
+        if (a.paramsDirty_ || near != a.near_) {
+            a.near_ = near;
+            crowd_->setParams(a.crowdId_, paramsOf(a, near));
             a.paramsDirty_ = false;
         }
-        // Moved by its body or by a script since the last step: the agent starts from there.
+        // Moved by a script since the last step: the agent starts from there. One its body
+        // walks is put where the body is after the step, below.
+        if (bodyMoves(a.gameObject())) continue;
         const Vec3 at = a.gameObject().position();
         if (glm::distance(at, crowd_->position(a.crowdId_)) > 0.01f) crowd_->place(a.crowdId_, at);
     }
-    crowd_->update(dt);
+    if (!steer) return;
+    crowd_->update(owed_);
+    owed_ = 0;
     for (Ref<NavMeshAgent>& r : agents_) {
         NavMeshAgent& a = *r;
         if (a.crowdId_ < 0) continue;

@@ -60,6 +60,7 @@ private:
     std::vector<Ref<NavMeshAgent>> agents_;
     Scene* scene_ = nullptr;
     bool pending_ = false;
+    float owed_ = 0;  // seconds the crowd has not stepped yet
     std::string source_ = "none";
     double loadMs_ = 0;
 };

@@ -14,6 +14,7 @@ namespace tv {
 
 void CharacterJoint::onEnable() {
     world_ = scene().services().get<PhysicsWorld>();
+    body_ = gameObject().getComponent<Rigidbody>();
     if (world_) world_->addStepListener(this);
 }
 
@@ -34,13 +35,14 @@ void CharacterJoint::release() {
 }
 
 void CharacterJoint::bodyRemoving(const Rigidbody& rb) {
-    if (&rb == connectedBody.get() || &rb == gameObject().getComponent<Rigidbody>()) release();
+    if (&rb == connectedBody.get() || &rb == body_.get()) release();
 }
 
 void CharacterJoint::prePhysicsStep(float) {
-    if (!world_) return;
+    // A living pedestrian's bones are kinematic: nothing to join, and nothing to look up.
+    if (!world_ || (!constraint_ && (!body_ || body_->isKinematic))) return;
     btDiscreteDynamicsWorld* w = PhysicsWorldBullet::world(*world_);
-    const Rigidbody* mine = gameObject().getComponent<Rigidbody>();
+    const Rigidbody* mine = body_.get();
     btRigidBody* a = mine && connectedBody ? PhysicsWorldBullet::body(*world_, *connectedBody) : nullptr;
     btRigidBody* b = a ? PhysicsWorldBullet::body(*world_, *mine) : nullptr;
     const bool live = w && a && b && a->isInWorld() && b->isInWorld() && !a->isStaticOrKinematicObject() &&

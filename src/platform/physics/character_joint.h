@@ -35,6 +35,7 @@ private:
     void release();
 
     PhysicsWorld* world_ = nullptr;
+    Ref<Rigidbody> body_;
     std::unique_ptr<btTypedConstraint> constraint_;
 };
 
