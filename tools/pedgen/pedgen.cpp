@@ -208,14 +208,13 @@ std::vector<Spot> talkSpots() {
 
 // Two points 1.3 m apart facing each other, under a spawner that puts a pedestrian on each.
 ordered_json talkingPair(const std::string& name, const Spot& s) {
-    const float a = s.heading * 3.14159265f / 180, dx = std::sin(a) * 0.65f, dz = std::cos(a) * 0.65f;
     ordered_json pair = object(name, {s.x, L::kGroundTop, s.z}, s.heading);
     std::vector<std::string> templates;
     for (const Look& l : kLooks) templates.push_back(l.templ);
     pair["components"] = {comp("AICharacters_talk", {{"humansTemplates", templates},
                                                      {"AI_1_point", "Pedestrians/" + name + "/AI_1_point"},
                                                      {"AI_2_point", "Pedestrians/" + name + "/AI_2_point"}})};
-    pair["children"] = {object("AI_1_point", {-dx, 0, -dz}, 0), object("AI_2_point", {dx, 0, dz}, 180)};
+    pair["children"] = {object("AI_1_point", {0, 0, -0.65f}, 0), object("AI_2_point", {0, 0, 0.65f}, 180)};
     return pair;
 }
 
@@ -257,12 +256,14 @@ int main(int argc, char** argv) {
     templates.push_back(handheld("Bottle", "cylinder", "car_glass", {0.07f, 0.24f, 0.07f}));
     templates.push_back(handheld("Phone", "box", "tyre", {0.07f, 0.14f, 0.012f}));
 
-    // Walkers on the pavements from the start, spread over the downtown grid.
+    // Walkers on the pavements from the start, in the middle blocks of the grid where a new game
+    // begins, so its streets are busy (the population manager brings more around the player).
     gen::PortableRandom rng(13013);
     ordered_json people = ordered_json::array();
-    std::vector<L::P2> spots = L::pavementPoints(20);
-    std::erase_if(spots, [](const L::P2& p) { return inStartView(p.x, p.z); });
-    const int placed = 48;
+    std::vector<L::P2> spots = L::pavementPoints(12);
+    const L::Rect middle{L::gridX(2), L::gridZ(2), L::gridX(6), L::gridZ(6)};
+    std::erase_if(spots, [&](const L::P2& p) { return inStartView(p.x, p.z) || !middle.contains(p.x, p.z); });
+    const int placed = 72;
     for (int i = 0; i < placed && !spots.empty(); ++i) {
         const size_t k = static_cast<size_t>(rng.uniformInt(0, static_cast<int>(spots.size()) - 1));
         const L::P2 p = spots[k];
