@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <map>
 #include <string>
@@ -403,14 +404,11 @@ std::vector<Clip> clips() {
 
 // The pedestrians' states, driven by the bools their behaviour pulses: a pulse starts an
 // animation that plays to its end; "phone_look" and the talk bools hold theirs.
-void pedestrianStates(ordered_json& states, ordered_json& tr) {
-    auto state = [&](const std::string& n, const std::string& clip) { states.push_back({{"name", n}, {"clip", clip}}); };
+using StateAdder = std::function<void(const std::string& name, const std::string& clip)>;
+using TransitionAdder = std::function<void(ordered_json from, const std::string& to, ordered_json when, float blend, bool atEnd)>;
+void pedestrianStates(ordered_json& states, const StateAdder& state, const TransitionAdder& transition) {
     auto go = [&](ordered_json from, const std::string& to, ordered_json when, float blend, bool atEnd = false) {
-        ordered_json t = {{"from", from}, {"to", to}};
-        if (!when.is_null()) t["when"] = when;
-        if (atEnd) t["atEnd"] = true;
-        t["blend"] = blend;
-        tr.push_back(t);
+        transition(std::move(from), to, std::move(when), blend, atEnd);
     };
     const ordered_json none;
     for (const char* n : {"drink", "phone", "talk", "angry", "pick_up", "greet", "gesture"}) state(n, n);
@@ -488,7 +486,7 @@ ordered_json controllers(const std::string& kind) {
         go({"open_door", "get_in", "sit", "close_door_in", "drive", "open_door_in", "get_out"}, "idle",
            {{"OpenDoor", false}, {"GetIn", false}, {"GetOut", false}, {"Sit", false}, {"CloseDoor", false}}, 0.3f);
     } else {
-        pedestrianStates(states, tr);
+        pedestrianStates(states, state, go);
     }
     return {{"start", "idle"}, {"defaults", {{"OnGround", true}}}, {"states", states}, {"transitions", tr}};
 }
