@@ -5,6 +5,7 @@
 // Run: pedgen SCHEMA.json OUT_DIR RIG.json (tools/regen runs it after peoplegen).
 #include <cmath>
 #include <fstream>
+#include <iterator>
 #include <iostream>
 #include <map>
 #include <string>
@@ -84,16 +85,13 @@ ordered_json ragdoll(const Rig& rig, const std::string& root) {
     return r;
 }
 
-struct Look {
-    const char* templ;
-    const char* body;
-};
-// Men and women of several builds and clothes (the bodies are peoplegen's).
-const Look kLooks[] = {
-    {"Pedestrian_man_1", "ped_man_slim"},     {"Pedestrian_man_2", "ped_man_heavy"},
-    {"Pedestrian_man_3", "ped_man_tall"},     {"Pedestrian_woman_1", "ped_woman_dress"},
-    {"Pedestrian_woman_2", "ped_woman_sport"}, {"Pedestrian_woman_3", "ped_woman_heavy"},
-};
+// Men and women of several builds and clothes (the bodies are peoplegen's), one for each of
+// the template names the population manager creates.
+const char* const kBodiesByTemplate[] = {"ped_man_slim", "ped_man_heavy", "ped_man_tall",
+                                          "ped_woman_dress", "ped_woman_sport", "ped_woman_heavy"};
+static_assert(std::size(kBodiesByTemplate) == std::size(gen::city::kPedestrianTemplates),
+              "a body for every pedestrian template");
+constexpr int kLooks = static_cast<int>(std::size(kBodiesByTemplate));
 
 /// One pedestrian; `self` is how its own objects are named in references ("." in a template,
 /// its path in the scene).
@@ -209,8 +207,7 @@ std::vector<Spot> talkSpots() {
 // Two points 1.3 m apart facing each other, under a spawner that puts a pedestrian on each.
 ordered_json talkingPair(const std::string& name, const Spot& s) {
     ordered_json pair = object(name, {s.x, L::kGroundTop, s.z}, s.heading);
-    std::vector<std::string> templates;
-    for (const Look& l : kLooks) templates.push_back(l.templ);
+    std::vector<std::string> templates(std::begin(gen::city::kPedestrianTemplates), std::end(gen::city::kPedestrianTemplates));
     pair["components"] = {comp("AICharacters_talk", {{"humansTemplates", templates},
                                                      {"AI_1_point", "Pedestrians/" + name + "/AI_1_point"},
                                                      {"AI_2_point", "Pedestrians/" + name + "/AI_2_point"}})};
@@ -252,7 +249,8 @@ int main(int argc, char** argv) {
     if (!readRig(argv[3], rig)) return 2;
 
     ordered_json templates = ordered_json::array();
-    for (const Look& l : kLooks) templates.push_back(pedestrian(rig, l.templ, l.body, ".", {0, 0, 0}, 0));
+    for (int i = 0; i < kLooks; ++i)
+        templates.push_back(pedestrian(rig, gen::city::kPedestrianTemplates[i], kBodiesByTemplate[i], ".", {0, 0, 0}, 0));
     templates.push_back(handheld("Bottle", "cylinder", "car_glass", {0.07f, 0.24f, 0.07f}));
     templates.push_back(handheld("Phone", "box", "tyre", {0.07f, 0.14f, 0.012f}));
 
@@ -268,9 +266,9 @@ int main(int argc, char** argv) {
         const size_t k = static_cast<size_t>(rng.uniformInt(0, static_cast<int>(spots.size()) - 1));
         const L::P2 p = spots[k];
         spots.erase(spots.begin() + static_cast<long>(k));
-        const Look& look = kLooks[rng.uniformInt(0, 5)];
+        const char* body = kBodiesByTemplate[rng.uniformInt(0, kLooks - 1)];
         const std::string name = "Pedestrian_" + std::to_string(i);
-        people.push_back(pedestrian(rig, name, look.body, "Pedestrians/" + name, {p.x, L::kGroundTop, p.z},
+        people.push_back(pedestrian(rig, name, body, "Pedestrians/" + name, {p.x, L::kGroundTop, p.z},
                                     static_cast<float>(rng.uniformInt(0, 359))));
     }
     int n = 0;
