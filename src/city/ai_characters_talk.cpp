@@ -17,6 +17,9 @@ GameObject* AICharacters_talk::spawnAt(const GameObject* point) {
 void AICharacters_talk::start() {
     AI_human_1 = spawnAt(AI_1_point.get());
     AI_human_2 = spawnAt(AI_2_point.get());
+    // Named after their spot, so every pair's talkers can be told apart in dumps and scripts.
+    if (AI_human_1) AI_human_1->setName(gameObject().name() + "_AI_human_1");
+    if (AI_human_2) AI_human_2->setName(gameObject().name() + "_AI_human_2");
     talk_timer_random = static_cast<float>(random().range(12, 44));
     for (GameObject* h : {AI_human_1.get(), AI_human_2.get()}) {
         if (auto* ai = h ? h->getComponent<AICharacterControl>() : nullptr) {
