@@ -1,8 +1,10 @@
 #include "platform/nav/nav_mesh_surface.h"
 
 #include "platform/nav/nav_mesh.h"
+#include "platform/nav/nav_system.h"
 #include "platform/scene/component_schema.h"
 #include "platform/scene/game_object.h"
+#include "platform/scene/scene.h"
 
 namespace tv {
 
@@ -19,6 +21,10 @@ NavBuildSettings NavMeshSurface::settings() const {
     s.agentMaxClimb = agentClimb;
     s.agentMaxSlope = agentSlope;
     return s;
+}
+
+void NavMeshSurface::awake() {
+    if (auto* nav = scene().services().get<NavSystem>()) nav->mesh();
 }
 
 void NavMeshSurface::describe(ComponentSchema<NavMeshSurface>& s) {

@@ -20,6 +20,9 @@ public:
     float agentSlope = 45;      ///< [degrees, 0..90]
 
     NavBuildSettings settings() const;
+    /// Woken once the scene's objects are all built: the mesh is made while the scene loads,
+    /// not in its first frame.
+    void awake() override;
     static void describe(ComponentSchema<NavMeshSurface>& s);
 };
 
