@@ -182,6 +182,11 @@ TEST_F(PedestrianTest, GestureAtACarThenTenQuietSeconds) {
     EXPECT_TRUE(a->near_car);
     EXPECT_TRUE(a->action_timer >= 3.3f && a->action_timer <= 5) << a->action_timer;
     EXPECT_NEAR(a->reaction_pause_timer, 10, 0.2f);
+    // It stands facing the car.
+    putCar(w->position() + Vec3(0, 0, -3));
+    run(0.3);
+    const Vec3 toCar = glm::normalize(car()->position() - w->position());
+    EXPECT_GT(glm::dot(w->forward(), toCar), 0.98f);
     // The next checks, within ten seconds, only pause it.
     for (int i = 0; i < 60 * 6; ++i) {
         putCar(w->position() + Vec3(3, 0, 0));
