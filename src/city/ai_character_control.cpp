@@ -7,6 +7,7 @@
 #include "platform/character/ragdoll_pose.h"
 #include "platform/nav/nav_mesh.h"
 #include "platform/nav/nav_system.h"
+#include "platform/physics/character_joint.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/collision.h"
 #include "platform/physics/rigidbody.h"
@@ -173,6 +174,9 @@ void AICharacterControl::DisableRagdoll(bool active) {
     forEachUnder(playerRoot.get(), [&](GameObject& o) {
         for (Rigidbody* rb : o.getComponents<Rigidbody>()) rb->setKinematic(!active);
         for (Collider* c : o.getComponents<Collider>()) c->setEnabled(active);
+        if (active) {
+            for (CharacterJoint* j : o.getComponents<CharacterJoint>()) j->watch();
+        }
     });
 }
 

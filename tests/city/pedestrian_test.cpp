@@ -5,6 +5,7 @@
 #include "platform/anim/animator.h"
 #include "platform/audio/audio_source.h"
 #include "platform/physics/capsule_collider.h"
+#include "platform/physics/character_joint.h"
 #include "platform/physics/collision.h"
 #include "platform/scene/ref.h"
 
@@ -278,6 +279,14 @@ TEST_F(PedestrianTest, DeadBodyGoesLimpCriesAndIsRemovedWithWhatIsInItsHand) {
     const float hipsY = hips->position().y;
     run(2);
     EXPECT_LT(hips->position().y, hipsY - 0.3f) << "the body falls";
+    // As one: every bone is held to its parent by its joint.
+    GameObject* head = w->findChild("Ragdoll/head");
+    GameObject* shin = w->findChild("Ragdoll/shin_l");
+    ASSERT_TRUE(head && shin);
+    EXPECT_TRUE(head->getComponent<CharacterJoint>()->active());
+    EXPECT_TRUE(shin->getComponent<CharacterJoint>()->active());
+    EXPECT_LT(glm::distance(head->position(), hips->position()), 0.75f);
+    EXPECT_LT(glm::distance(shin->position(), hips->position()), 0.6f);
     EXPECT_TRUE(bottle) << "the bottle stays in the hand";
     run(7.9);
     EXPECT_TRUE(w);

@@ -15,12 +15,24 @@ namespace tv {
 void CharacterJoint::onEnable() {
     world_ = scene().services().get<PhysicsWorld>();
     body_ = gameObject().getComponent<Rigidbody>();
-    if (world_) world_->addStepListener(this);
+    if (!body_ || !body_->isKinematic) watch();
+}
+
+void CharacterJoint::watch() {
+    if (watching_ || !world_) return;
+    watching_ = true;
+    world_->addStepListener(this);
+}
+
+void CharacterJoint::unwatch() {
+    if (!watching_) return;
+    watching_ = false;
+    if (world_) world_->removeStepListener(this);
 }
 
 void CharacterJoint::onDisable() {
     release();
-    if (world_) world_->removeStepListener(this);
+    unwatch();
     world_ = nullptr;
 }
 
@@ -39,8 +51,7 @@ void CharacterJoint::bodyRemoving(const Rigidbody& rb) {
 }
 
 void CharacterJoint::prePhysicsStep(float) {
-    // A living pedestrian's bones are kinematic: nothing to join, and nothing to look up.
-    if (!world_ || (!constraint_ && (!body_ || body_->isKinematic))) return;
+    if (!world_) return;
     btDiscreteDynamicsWorld* w = PhysicsWorldBullet::world(*world_);
     const Rigidbody* mine = body_.get();
     btRigidBody* a = mine && connectedBody ? PhysicsWorldBullet::body(*world_, *connectedBody) : nullptr;
@@ -49,6 +60,8 @@ void CharacterJoint::prePhysicsStep(float) {
                       !b->isStaticOrKinematicObject();
     if (!live) {
         release();
+        // Its own bone is back under the animation: nothing to watch until it goes limp again.
+        if (mine && mine->isKinematic) unwatch();
         return;
     }
     if (constraint_) return;

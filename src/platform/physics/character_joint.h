@@ -23,6 +23,10 @@ public:
 
     /// The joint is in the world now.
     bool active() const { return constraint_ != nullptr; }
+    /// Starts watching its bodies: the joint forms at the next step they are both dynamic. A
+    /// joint whose body is kinematic when it is enabled waits for this (a ragdoll going limp),
+    /// so thousands of idle ragdoll joints cost the physics steps nothing.
+    void watch();
 
     void onEnable() override;
     void onDisable() override;
@@ -33,9 +37,11 @@ public:
 
 private:
     void release();
+    void unwatch();
 
     PhysicsWorld* world_ = nullptr;
     Ref<Rigidbody> body_;
+    bool watching_ = false;
     std::unique_ptr<btTypedConstraint> constraint_;
 };
 
