@@ -1,12 +1,15 @@
-// Removing one pedestrian-like object from a scene of 40,000 components: a body with its
-// capsule and walker, an 11-bone skeleton under playerRoot with three components per bone, and
-// three routines. Only the scene's own work is timed (destroy, then the end of the frame where
-// the removal takes effect); no physics or render system observes this scene. A replacement is
-// built untimed after each removal so the scene keeps its size. Goal: at most 20 us.
+// Removing one pedestrian-like object from a scene of N components among M pedestrians (goal:
+// 40,000 components, 200 pedestrians): a body with its capsule and walker, an 11-bone skeleton
+// under playerRoot with three components per bone, and three routines. Only the scene's own
+// work is timed (destroy, then the end of the frame where the removal takes effect); no physics
+// or render system observes this scene. A replacement is built untimed after each removal so
+// the scene keeps its size. Goal: at most 20 us.
 //
-// BM_RemovePedestrianWithPhysics... is the same removal in an engine whose physics world holds
-// the pedestrians' bodies (a dynamic body, kinematic bones) and the props' static boxes, so it
-// adds what the engine systems spend when the components leave.
+// BM_RemovePedestrianWithPhysics is the same removal in an engine whose physics world holds
+// the pedestrians' bodies (a dynamic body, kinematic bones with sphere colliders) and the props'
+// static boxes, so it adds what the engine systems spend when the components leave. The bones
+// sit close and overlap each other and their capsule: about 54 broadphase pairs a pedestrian,
+// each a compound-against-compound algorithm that Bullet frees when the pair goes.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -64,7 +67,6 @@ struct BenchWalker : Component {
 };
 
 constexpr int kBones = 11;
-constexpr int kSceneComponents = 40000;
 
 // Stand-ins, or with physics the engine's own bodies and colliders.
 template <bool Physics>
@@ -100,8 +102,8 @@ GameObject* buildPedestrian(Scene& scene, int n) {
 }
 
 template <bool Physics>
-void fillWithProps(Scene& scene) {
-    for (int i = 0; scene.components().size() < kSceneComponents; ++i) {
+void fillWithProps(Scene& scene, size_t components) {
+    for (int i = 0; scene.components().size() < components; ++i) {
         GameObject* prop = scene.createObject("Prop_" + std::to_string(i));
         prop->setLocalPosition(Vec3(i % 200 * 3.0f, 0.5f, 400 + i / 200 * 3.0f));
         if constexpr (Physics) {
@@ -117,10 +119,12 @@ void fillWithProps(Scene& scene) {
 // untimed after each replacement is built.
 template <bool Physics>
 void removePedestrians(benchmark::State& state, Scene& scene, const std::function<void()>& settle) {
+    const auto components = static_cast<size_t>(state.range(0));
+    const int crowd = static_cast<int>(state.range(1));
     std::vector<GameObject*> pedestrians;
     int next = 0;
-    for (int i = 0; i < 200; ++i) pedestrians.push_back(buildPedestrian<Physics>(scene, next++));
-    fillWithProps<Physics>(scene);
+    for (int i = 0; i < crowd; ++i) pedestrians.push_back(buildPedestrian<Physics>(scene, next++));
+    fillWithProps<Physics>(scene, components);
     settle();
     scene.endFrame();
     size_t victim = 0;
@@ -138,14 +142,19 @@ void removePedestrians(benchmark::State& state, Scene& scene, const std::functio
     state.counters["components"] = static_cast<double>(scene.components().size());
 }
 
-void BM_RemovePedestrianFrom40kComponents(benchmark::State& state) {
+void BM_RemovePedestrianSceneOnly(benchmark::State& state) {
     Services services;
     Scene scene(services.make());
     removePedestrians<false>(state, scene, [] {});
 }
-BENCHMARK(BM_RemovePedestrianFrom40kComponents)->UseManualTime()->Unit(benchmark::kMicrosecond);
+// Arguments: components in the scene, pedestrians among them.
+BENCHMARK(BM_RemovePedestrianSceneOnly)
+    ->Args({10000, 200})
+    ->Args({40000, 200})
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
-void BM_RemovePedestrianWithPhysicsFrom40kComponents(benchmark::State& state) {
+void BM_RemovePedestrianWithPhysics(benchmark::State& state) {
     Services services;
     Engine engine(EngineDef{}, services.log, services.random, *services.store, services.input);
     Scene& scene = engine.loadEmptyScene("removal");
@@ -153,7 +162,14 @@ void BM_RemovePedestrianWithPhysicsFrom40kComponents(benchmark::State& state) {
     // New bodies join the physics world at its next step.
     removePedestrians<true>(state, scene, [&] { physics->fixedStep(scene, 0.02f); });
 }
-BENCHMARK(BM_RemovePedestrianWithPhysicsFrom40kComponents)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(400);
+BENCHMARK(BM_RemovePedestrianWithPhysics)
+    ->Args({10000, 200})
+    ->Args({40000, 50})
+    ->Args({40000, 200})
+    ->Args({40000, 800})
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(400);
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 // The routine step of a frame. Sleeping routines should cost nothing per frame whatever their
 // number; a resume is compared with resuming a bare C++ coroutine in the same run; starting and
-// stopping one routine should not depend on how many others run.
+// stopping one routine should not depend on how many others run. Delayed calls (invoke) that are
+// not yet due should cost nothing per frame either.
 #include <benchmark/benchmark.h>
 
 #include <coroutine>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "bare_coroutine.h"
+#include "bench_scene_services.h"
 #include "platform/scene/scene.h"
 
 namespace {
@@ -49,11 +51,14 @@ BENCHMARK(BM_SleepingRoutinesFrame)->Arg(10)->Arg(1000)->Arg(100000);
 constexpr int kResumed = 1000;
 
 // Per resume: the frame's routine step with 1,000 routines that each resume every frame, waiting
-// for the next frame, or through the timer queue with wait(0), which is due in the next frame.
+// for the next frame, or through the timer queue with wait(0), which is due in the next frame;
+// the argument, when given, puts that many routines asleep in the same queue.
 template <Routine (*Body)(int&)>
 void BM_RoutineResume(benchmark::State& state) {
     RoutineScheduler routines;
     int ticks = 0;
+    const int64_t sleeping = state.range(0);
+    for (int64_t i = 0; i < sleeping; ++i) routines.start(nullptr, "sleep", sleeper());
     for (int i = 0; i < kResumed; ++i) routines.start(nullptr, "tick", Body(ticks));
     double now = 0;
     uint64_t frame = 0;
@@ -64,8 +69,9 @@ void BM_RoutineResume(benchmark::State& state) {
     benchmark::DoNotOptimize(ticks);
     state.SetItemsProcessed(state.iterations() * kResumed);
 }
-BENCHMARK(BM_RoutineResume<everyFrame>)->Name("BM_RoutineResumeNextFrame");
-BENCHMARK(BM_RoutineResume<everyZeroWait>)->Name("BM_RoutineResumeTimer");
+BENCHMARK(BM_RoutineResume<everyFrame>)->Name("BM_RoutineResumeNextFrame")->Arg(0);
+BENCHMARK(BM_RoutineResume<everyZeroWait>)->Name("BM_RoutineResumeTimer")->Arg(0);
+BENCHMARK(BM_RoutineResume<everyZeroWait>)->Name("BM_RoutineResumeTimerAmongSleepers")->Arg(1000)->Arg(100000);
 
 // The reference: 1,000 bare coroutines resumed in a loop by their handles.
 
@@ -96,6 +102,23 @@ void BM_StartStopAmong(benchmark::State& state) {
     state.counters["routines"] = static_cast<double>(state.range(0));
 }
 BENCHMARK(BM_StartStopAmong)->Arg(10)->Arg(1000)->Arg(100000);
+
+struct Waiting : Component {};
+
+// One frame's delayed-call step with N calls that are all far from due (one per component).
+void BM_DelayedCallsWaitingFrame(benchmark::State& state) {
+    tvbench::SceneServicesForBench services;
+    Scene scene(services.make());
+    for (int64_t i = 0; i < state.range(0); ++i) {
+        scene.addDelayedCall(scene.createObject("o")->addComponent<Waiting>(), 1e6, [] {});
+    }
+    for (auto _ : state) {
+        services.clock.time += 1.0 / 60;
+        scene.runDelayedCalls();
+    }
+    state.counters["calls"] = static_cast<double>(state.range(0));
+}
+BENCHMARK(BM_DelayedCallsWaitingFrame)->Arg(10)->Arg(1000)->Arg(100000);
 
 }  // namespace
 

@@ -48,7 +48,9 @@ bool Garage_controller::spendFromWallet(int& counter, int price) {
 void Garage_controller::awake() {
     loadLanguage();
     if (avatar_image) avatar_image->icon = avatar_man;
-    setLabel(text_player_name, "Player");
+    // The name chosen in the start menu; a game continued without one confirmed says "Player".
+    const std::string name = store().GetString("playername_save");
+    setLabel(text_player_name, name.empty() ? "Player" : name);
     loadWallet();
     power_engine_lvl = store().HasKey("power_engine_lvl_save") ? store().GetInt("power_engine_lvl_save") : 0;
     maxspeed_lvl = store().HasKey("maxspeed_lvl_save") ? store().GetInt("maxspeed_lvl_save") : 0;
@@ -318,14 +320,9 @@ void Garage_controller::button_language(int lang_int) {
 
 void Garage_controller::button_privacy_policy() {
     playClick();
-    const auto* settings = scene().services().get<Settings>();
-    const std::string url = settings ? settings->getString("/services/privacyPolicyUrl") : std::string();
-    auto* opener = scene().services().get<UrlOpener>();
-    if (url.empty() || !opener) {
-        log().error("privacy policy: no address or no way to open it");
-        return;
-    }
-    if (!opener->open(url)) log().error("privacy policy: could not open " + url);
+    const std::string fault = openSettingUrl(scene().services().get<Settings>(), scene().services().get<UrlOpener>(),
+                                             "/services/privacyPolicyUrl");
+    if (!fault.empty()) log().error("privacy policy: " + fault);
 }
 
 // ---- drops ----

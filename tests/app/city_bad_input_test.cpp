@@ -124,7 +124,8 @@ TEST_F(CityBadInput, TheLogKeepsABoundedTailAndTheTerminalShowsWarningsUnlessAsk
     ASSERT_TRUE(d["log"].is_array());
     EXPECT_LE(d["log"].size(), 5000u);
     EXPECT_GE(d["logDropped"].get<size_t>(), 2000u);
-    EXPECT_LT(d["log"].dump().size(), 2u << 20);
+    // The log's share of the dump stays small, however large the city grows.
+    EXPECT_LT(d["log"].dump().size(), 1u << 20);
     size_t positionLines = 0;
     for (const auto& l : d["log"]) positionLines += l["text"] == "save_player_position" || l["text"] == "save_car_position";
     EXPECT_EQ(positionLines, 2u);

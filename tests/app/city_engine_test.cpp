@@ -40,6 +40,19 @@ struct CityDrop : ::testing::Test {
     }
 };
 
+/// The object or one above it carries an idle animation of its own (a spinning coin or marker, a pack).
+static bool turnsByItself(const std::map<std::string, const json*>& objects, std::string path) {
+    for (;;) {
+        if (auto it = objects.find(path); it != objects.end()) {
+            for (const auto& c : (*it->second)["components"])
+                if (c["class"] == "SpinAnimation" || c["class"] == "secretpack") return true;
+        }
+        const size_t slash = path.rfind('/');
+        if (slash == std::string::npos) return false;
+        path.resize(slash);
+    }
+}
+
 TEST_F(CityDrop, CarLandsOnItsWheelsOnTheRoadAndTheRestOfTheCityStaysPut) {
     const auto before = byPath(air), after = byPath(landed);
     ASSERT_TRUE(before.count("PlayerCar") && after.count("PlayerCar"));
@@ -55,6 +68,20 @@ TEST_F(CityDrop, CarLandsOnItsWheelsOnTheRoadAndTheRestOfTheCityStaysPut) {
     EXPECT_NEAR(car["rotation"][1].get<float>(), 30.0f, 0.01f);
     EXPECT_NEAR(car["rotation"][2].get<float>(), 0.0f, 0.01f);
 
+    // Traffic drives on; every other thing stays where it was.
+    auto traffic = [](const json& o) {
+        for (const auto& c : o["components"])
+            if (c["class"] == "TrafficCar") return true;
+        return false;
+    };
+    std::vector<std::string> cars;
+    for (const auto& [path, o] : before)
+        if (traffic(*o)) cars.push_back(path);
+    auto inACar = [&](const std::string& path) {
+        for (const std::string& c : cars)
+            if (path == c || path.rfind(c + "/", 0) == 0) return true;
+        return false;
+    };
     int moved = 0;
     // Pedestrians walk: they and what they carry are no part of the city's standing things.
     std::vector<std::string> walkers;
@@ -67,7 +94,9 @@ TEST_F(CityDrop, CarLandsOnItsWheelsOnTheRoadAndTheRestOfTheCityStaysPut) {
     };
     for (const auto& [path, o] : before) {
         // The interface removes its own pieces (the start blackout); they are no physics.
-        if (!after.count(path) || path == "PlayerCar" || path.rfind("PlayerCar/", 0) == 0 || walking(path)) continue;
+        if (!after.count(path) || path == "PlayerCar" || path.rfind("PlayerCar/", 0) == 0 || inACar(path) || walking(path)) continue;
+        // Coins, packs and markers turn by themselves.
+        if (turnsByItself(before, path)) continue;
         const json& later = *after.at(path);
         if ((*o)["position"] != later["position"] || (*o)["rotation"] != later["rotation"]) {
             ++moved;

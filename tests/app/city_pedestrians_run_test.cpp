@@ -3,6 +3,7 @@
 // pair kills both, their ragdolls lie on the ground and the bodies are gone ten seconds later.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -42,6 +43,14 @@ bool walker(const json& o) {
     return false;
 }
 
+/// One of the city's own walkers: placed on the pavements or talking in a pair (the population
+/// manager's, which stand where its spawn points are, are left to its own tests).
+bool placed(const json& o) {
+    const std::string name = o["name"];
+    if (name.rfind("Talking_pair_", 0) == 0) return true;
+    return name.rfind("Pedestrian_", 0) == 0 && name.size() > 11 && std::isdigit(static_cast<unsigned char>(name[11]));
+}
+
 }  // namespace
 
 struct CityPedestrians : tvtest::TorvikRun {};
@@ -60,7 +69,7 @@ TEST_F(CityPedestrians, WalkThePavementsAndCrossOnlyAtCrossings) {
     for (int t = 2; t <= 60; t += 2) {
         const json sample = dump("p" + std::to_string(t) + ".json");
         for (const json& o : sample["objects"]) {
-            if (!walker(o)) continue;
+            if (!walker(o) || !placed(o)) continue;
             const float x = o["position"][0], z = o["position"][2];
             ++samples;
             // Whole inside a roadway (its body's radius clear of the kerb) and on no crossing.
@@ -82,7 +91,7 @@ TEST_F(CityPedestrians, WalkThePavementsAndCrossOnlyAtCrossings) {
     int moved = 0, seen = 0;
     const json last = dump("p60.json");
     for (const json& o : first["objects"]) {
-        if (!walker(o)) continue;
+        if (!walker(o) || !placed(o)) continue;
         const json* later = tvtest::dumpedObject(last, o["path"]);
         if (!later) continue;
         ++seen;
@@ -110,7 +119,7 @@ TEST_F(CityPedestrians, CarDrivenIntoATalkingPairKillsItAndTheRagdollsLieUntilRe
     const json before = dump("before.json"), hit = dump("hit.json"), later = dump("later.json");
     std::vector<std::string> pair;
     for (const json& o : before["objects"]) {
-        if (!walker(o)) continue;
+        if (!walker(o) || o["name"].get<std::string>().rfind("Talking_pair_", 0) != 0) continue;
         const float x = o["position"][0], z = o["position"][2];
         if (std::abs(x - 889) < 2 && std::abs(z - 1099.5f) < 1) pair.push_back(o["path"]);
     }

@@ -112,7 +112,10 @@ TEST_F(PlayerBody, IsDrawnAsAStandingFigureOfTheChosenCharacter) {
     tvtest::XvfbDisplay display;
     if (!display.ok()) GTEST_SKIP() << "no virtual display: " << display.why();
     // No shadows (quality 2), so the only difference between the two runs is the body itself.
-    const std::string script = "at 0.3 call Garage_controller Garage_controller button_quality 2\n"
+    // On open ground north of the city, where nothing that moves by itself (a spinning coin, a
+    // talking dealer) is in view.
+    const std::string script = "at 0.2 place tag:Player 700 20.8 2300 0\n"
+                               "at 0.3 call Garage_controller Garage_controller button_quality 2\n"
                                "at 1.5 screenshot SHOT\nat 1.6 quit\n";
     for (const auto& [name, character] : {std::pair{"man", 1}, std::pair{"woman", 2}}) {
         saveWith(std::string(name) + ".db", {{"sexual_character", character}});

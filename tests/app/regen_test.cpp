@@ -33,7 +33,7 @@ TEST_F(Regen, WritesTheCheckedInCityFragments) {
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const fs::path made = dir / "scenes/city", shipped = fs::path(TORVIK_ASSETS) / "scenes/city";
     const std::set<std::string> names = jsonFilesIn(made);
-    for (const char* expected : {"world.json", "game_controller.json", "car.json", "car_meshes.json", "garage.json"}) EXPECT_TRUE(names.count(expected)) << expected;
+    for (const char* expected : {"world.json", "game_controller.json", "car.json", "car_meshes.json", "garage.json", "sound.json", "screen_shape.json"}) EXPECT_TRUE(names.count(expected)) << expected;
     for (const std::string& name : names) {
         ASSERT_TRUE(fs::exists(shipped / name)) << "tools/regen writes " << name << "; check it in under assets/scenes/city";
         // Byte for byte: a file edited by hand, or a generator that writes differently from one
@@ -41,6 +41,18 @@ TEST_F(Regen, WritesTheCheckedInCityFragments) {
         EXPECT_TRUE(tvtest::readFile(made / name) == tvtest::readFile(shipped / name))
             << "assets/scenes/city/" << name << " is not what its generator writes: change the generator in tools/ "
             << "(not the file) and run tools/regen";
+    }
+}
+
+TEST_F(Regen, WritesTheCheckedInMenuScenes) {
+    const tvtest::ProcessResult r =
+        tvtest::runProcess(TORVIK_REGEN, {"--build", TORVIK_BUILD_DIR, "--no-build", "--out", path("scenes")}, {}, dir.path());
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const fs::path made = dir / "scenes/menu", shipped = fs::path(TORVIK_ASSETS) / "scenes/menu";
+    EXPECT_EQ(jsonFilesIn(made), jsonFilesIn(shipped)) << "assets/scenes/menu holds other files than tools/menugen writes";
+    for (const std::string& name : jsonFilesIn(made)) {
+        EXPECT_TRUE(fs::exists(shipped / name) && tvtest::readFile(made / name) == tvtest::readFile(shipped / name))
+            << "assets/scenes/menu/" << name << " is not what tools/menugen writes: change the generator and run tools/regen";
     }
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/audio/audio_math.h"
+#include "support/wave_analysis.h"
 #include "platform/audio/clip_library.h"
 
 using namespace tv;
@@ -63,18 +64,57 @@ TEST(AudioMix, StackedTonesStayBelowFullScale) {
     EXPECT_FLOAT_EQ(softClip(0.3f), 0.3f) << "quiet sounds pass unchanged";
 }
 
-TEST(ClipLibrary, EverySoundOfTheGameIsMadeAndAudible) {
-    const char* const needed[] = {"click", "horn", "door_open", "door_close", "coin", "notification",
-                                  "engine", "nitro", "death_cry", "sea"};
+TEST(ClipLibrary, EverySoundOfTheGameIsMadeAudibleAndAsLongAsItSays) {
+    // The names the game's data plays.
+    const char* const needed[] = {"click", "horn", "door_open", "door_close", "coin", "notification", "engine",
+                                  "engine_high", "nitro", "death_cry", "sea", "crash", "step", "cash", "voice_greet",
+                                  "voice_gesture", "voice_angry", "death_cry_1", "death_cry_2", "tyre_squeal", "impact",
+                                  "pack", "purchase", "install", "paint", "prop_break", "ad_mute", "prompt",
+                                  "ambient_city", "ambient_park", "fountain", "surf", "footstep_grass"};
     for (const char* name : needed) {
         const AudioClip* c = ClipLibrary::instance().find(name);
         ASSERT_NE(c, nullptr) << name;
+        EXPECT_NEAR(c->seconds(), ClipLibrary::lengthOf(name), 0.001f) << name << ": its length without making it";
         EXPECT_GT(c->seconds(), 0.03f) << name;
-        EXPECT_LT(c->seconds(), 5.0f) << name;
+        EXPECT_LE(c->seconds(), 8.0f) << name;
         int peak = 0;
         for (int16_t s : c->samples) peak = std::max(peak, std::abs(static_cast<int>(s)));
         EXPECT_GT(peak, 3000) << name << " is too quiet";
         EXPECT_LT(peak, 32767) << name << " clips";
     }
     EXPECT_EQ(ClipLibrary::instance().find("missing"), nullptr);
+    EXPECT_EQ(ClipLibrary::lengthOf("missing"), 0);
+}
+
+TEST(ClipLibrary, LoopedSoundsJoinWithoutAClick) {
+    // The jump from the last sample to the first is no bigger than the clip's usual step.
+    for (const char* name : {"engine", "engine_high", "nitro", "tyre_squeal", "ambient_city", "ambient_park", "fountain", "surf", "sea"}) {
+        const AudioClip& c = *ClipLibrary::instance().find(name);
+        int usual = 0;
+        for (size_t i = 1; i < c.samples.size(); ++i) usual = std::max(usual, std::abs(c.samples[i] - c.samples[i - 1]));
+        EXPECT_LE(std::abs(c.samples.front() - c.samples.back()), usual) << name;
+    }
+}
+
+TEST(ClipLibrary, VoicesAreVoicedAtAPersonsPitch) {
+    // Where each voice is sounding, its fundamental is that of a speaking or crying person.
+    struct Case {
+        const char* name;
+        float at, lowHz, highHz;
+    } cases[] = {
+        {"voice_greet", 0.35f, 170, 260}, {"voice_gesture", 0.2f, 150, 240}, {"voice_angry", 0.1f, 110, 170},
+        {"death_cry_1", 0.3f, 200, 320},  {"death_cry_2", 0.5f, 100, 170},
+    };
+    for (const Case& c : cases) {
+        const AudioClip& clip = *ClipLibrary::instance().find(c.name);
+        tvtest::Wave w;
+        w.rate = clip.sampleRate;
+        for (int16_t s : clip.samples) {
+            w.left.push_back(s / 32768.0f);
+            w.right.push_back(s / 32768.0f);
+        }
+        const double hz = tvtest::Stretch(w, c.at - 0.05, c.at + 0.05).pitchHz();
+        EXPECT_GE(hz, c.lowHz) << c.name;
+        EXPECT_LE(hz, c.highHz) << c.name;
+    }
 }

@@ -60,7 +60,7 @@ struct PedestrianTest : ::testing::Test, EngineServices {
         nav = engine->system<tv::NavSystem>();
         ASSERT_NE(nav, nullptr);
         frame();
-        ASSERT_NE(nav->mesh(), nullptr);
+        ASSERT_TRUE(nav->waitForMesh());
     }
     void TearDown() override {
         engine.reset();

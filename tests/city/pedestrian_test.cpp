@@ -296,17 +296,22 @@ TEST_F(PedestrianTest, DeadBodyGoesLimpCriesAndIsRemovedWithWhatIsInItsHand) {
 }
 
 TEST_F(PedestrianTest, DestinationMissIsTriedAgainNextFrame) {
-    // The first draw lands far above the mesh, out of the sample's reach.
-    dice.floats = {0, 200, 0};
     Ref<GameObject> w = walker();
     AICharacterControl* a = ai(w.get());
-    frame();
-    frame();
-    EXPECT_GT(a->boundsSize, 0);
-    EXPECT_TRUE(dice.floats.empty());
     auto* agent = w->getComponent<NavMeshAgent>();
-    run(0.5);
-    EXPECT_TRUE(agent->hasPath()) << "a later frame drew a point on the mesh";
-    dice.floats = {0, 200, 0};
+    frame();
+    // Its box of the mesh, as if it lay high above the street: every draw misses.
+    a->minBoundsPoint = {-40, 200, -40};
+    a->maxBoundsPoint = {40, 201, 40};
+    a->boundsSize = 100;
     EXPECT_FALSE(a->GetRandomTargetPoint().has_value()) << "a miss is no point at all";
+    agent->SetDestination(w->position());
+    run(1);
+    EXPECT_LT(glm::length(agent->desiredVelocity()), 0.1f) << "no destination came of the misses";
+    // The box is measured again on the next draw: a later frame finds a point and walks.
+    a->boundsSize = std::numeric_limits<float>::lowest();
+    run(1);
+    EXPECT_GT(a->boundsSize, 0);
+    EXPECT_TRUE(agent->hasPath());
+    EXPECT_GT(glm::length(agent->desiredVelocity()), 0.1f);
 }

@@ -99,6 +99,18 @@ TEST(SdlInputBackend, KeysHoldGameKeysUnknownNamesAreNamedAndTheMenuPassesOnlyIt
     backend.apply(in);
     EXPECT_TRUE(in.getKeyUp("F12"));
 
+    // A fast typist's Backspaces inside one frame each count; so does a held key's repeat.
+    for (int i = 0; i < 3; ++i) {
+        key(SDLK_BACKSPACE, true);
+        key(SDLK_BACKSPACE, false);
+    }
+    in.beginFrame();
+    backend.apply(in);
+    EXPECT_EQ(in.getKeyPresses("Backspace"), 3);
+    in.beginFrame();
+    backend.apply(in);
+    EXPECT_EQ(in.getKeyPresses("Backspace"), 0);
+
     // Under the pause menu only its keys move; the throttle stays as it was until the menu closes.
     const std::set<std::string> menu = {"Escape", "F1"};
     key(SDLK_UP, false);

@@ -114,6 +114,41 @@ TEST_F(PhysicsWorldTest, TriggerRidingOnABodyReportsToTheBodyButNotAboutItself) 
     EXPECT_NEAR(doorZone->position().x, car->position().x - 1.6f, 1e-4f);
 }
 
+TEST_F(PhysicsWorldTest, RemovingBodiesAmongManyLeavesTheOthersTouchingAndDropsTheirRiders) {
+    // A row of crates resting on the ground, each touching its neighbours; every other one goes.
+    std::vector<GameObject*> crates;
+    std::vector<Listener*> ears;
+    for (int i = 0; i < 12; ++i) {
+        GameObject* crate = box("Crate" + std::to_string(i), {i * 0.99f, 20.5f, 0}, {1, 1, 1});
+        body(crate, 1);
+        ears.push_back(crate->addComponent<Listener>());
+        crates.push_back(crate);
+    }
+    // A zone riding on the last crate, touching a wall.
+    GameObject* zone = trigger("Zone", {0, 0, 0.9f}, {0.5f, 0.5f, 0.5f});
+    zone->setParent(crates.back(), false);
+    auto* zoneEars = zone->addComponent<Listener>();
+    box("Wall", {11 * 0.99f, 21, 1.1f}, {3, 3, 0.2f});
+    run(1.0f);
+    ASSERT_EQ(zoneEars->count("enter:Wall"), 1u);
+    std::vector<size_t> groundHits;
+    for (Listener* e : ears) groundHits.push_back(e->count("hit:Ground") + e->count("unhit:Ground"));
+    for (int i = 1; i < 11; i += 2) scene->destroy(crates[size_t(i)]);
+    // The last crate's body goes; its zone stays as static geometry, which a wall never touches.
+    scene->destroy(crates.back()->getComponent<Rigidbody>());
+    run(0.5f);
+    EXPECT_EQ(zoneEars->count("exit:Wall"), 1u);
+    for (int i = 0; i < 11; i += 2) {
+        SCOPED_TRACE(i);
+        // Each neighbour that went is reported gone once; the ground contact never broke.
+        EXPECT_EQ(ears[size_t(i)]->count("hit:Ground") + ears[size_t(i)]->count("unhit:Ground"), groundHits[size_t(i)]);
+        if (i + 1 < 11) {
+            EXPECT_EQ(ears[size_t(i)]->count("unhit:Crate" + std::to_string(i + 1)), 1u);
+        }
+        EXPECT_NEAR(crates[size_t(i)]->position().y, 20.5f, 0.05f);
+    }
+}
+
 TEST_F(PhysicsWorldTest, CollisionTellsTheOtherTagAndSpeedBeforeImpact) {
     GameObject* wall = box("Wall", {5, 21, 0}, {1, 3, 3});
     auto* wallEars = wall->addComponent<Listener>();

@@ -46,6 +46,7 @@ struct Waiter : Component {
     void Later() { events.push_back("later"); }
     static void describe(ComponentSchema<Waiter>& s) { s.op("Later", &Waiter::Later); }
     using Component::invoke;
+    using Component::cancelInvokes;
     using Component::startRoutine;
     using Component::stopRoutine;
 };
@@ -101,6 +102,35 @@ TEST_F(RoutineTest, DelayedCallsRunByNameAfterTheirTimeAndEndWithTheComponent) {
     scene->destroy(w);
     frames(20);
     EXPECT_EQ(scene->findAny("w")->components().size(), 0u);
+}
+
+TEST_F(RoutineTest, DelayedCallsDueTogetherRunInTheOrderMadeWithoutRemovedOrCancelledOwners) {
+    std::vector<std::string> ran;
+    Waiter* other = scene->createObject("other")->addComponent<Waiter>();
+    Waiter* gone = scene->createObject("gone")->addComponent<Waiter>();
+    Waiter* cancelled = scene->createObject("cancelled")->addComponent<Waiter>();
+    auto note = [&ran](std::string what) { return [&ran, what] { ran.push_back(what); }; };
+    w->invoke(note("w first"), 0.09);
+    other->invoke(note("other"), 0.05);  // due sooner, made later: still after "w first"
+    gone->invoke(note("gone"), 0.05);
+    w->invoke([&] {
+        ran.push_back("w cancels");
+        cancelled->cancelInvokes();  // already due in this frame: it must not run
+        w->invoke(note("made while running"), 0);  // waits for the next frame
+    }, 0.09);
+    cancelled->invoke(note("cancelled"), 0.09);
+    w->invoke(note("w last"), 0.09);
+    w->invoke(note("not yet"), 0.5);
+    scene->destroy(gone);
+    frames(1);  // the removal takes effect at the end of this frame
+    EXPECT_TRUE(ran.empty());
+    engine->frame(0.1f);
+    EXPECT_EQ(ran, (std::vector<std::string>{"w first", "other", "w cancels", "w last"}));
+    frames(1);
+    EXPECT_EQ(ran.back(), "made while running");
+    frames(30);
+    EXPECT_EQ(ran.back(), "not yet");
+    EXPECT_EQ(ran.size(), 6u);
 }
 
 TEST_F(RoutineTest, ASceneLoadRequestTakesEffectAtTheEndOfTheFrame) {

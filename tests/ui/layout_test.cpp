@@ -36,6 +36,19 @@ TEST(CanvasScale, BlendsWidthAndHeightInLogSpace) {
     }
 }
 
+TEST(CanvasScale, AMinimumShownKeepsEdgePanelsOnWindowsOfAnyShape) {
+    Canvas c;
+    c.minShown = {1350, 960};
+    struct Case {
+        float w, h, scale;
+    } cases[] = {{1920, 1080, 1}, {1280, 720, 1280.0f / 1920}, {720, 1280, 720.0f / 1350}, {3840, 800, 800.0f / 960}};
+    for (const Case& k : cases) {
+        EXPECT_NEAR(c.scaleFactor(k.w, k.h), k.scale, 1e-4f) << k.w << "x" << k.h;
+        EXPECT_GE(k.w / c.scaleFactor(k.w, k.h), 1350 - 0.01f);
+        EXPECT_GE(k.h / c.scaleFactor(k.w, k.h), 960 - 0.01f);
+    }
+}
+
 TEST(UiLayout, AnchorsPivotsAndOffsetsPlaceElementsOnTheWindow) {
     tvtest::UiFixture f;
     // Window at half the reference size: every reference pixel is half a window pixel.

@@ -3,6 +3,7 @@
 #include "platform/ui/font_library.h"
 #include "platform/ui/icon_library.h"
 #include "platform/ui/text_cache.h"
+#include "platform/ui/ui_painter.h"
 
 using namespace tv;
 
@@ -53,4 +54,27 @@ TEST(IconLibrary, EveryIconIsAShapeNotAnEmptyOrFullSquare) {
         EXPECT_LT(covered, all * 95 / 100) << name;
     }
     EXPECT_EQ(IconLibrary::instance().find("no such icon"), nullptr);
+}
+
+TEST(TextWrap, LongTextBreaksAtSpacesIntoLinesThatFitTheWidth) {
+    FontLibrary& fonts = FontLibrary::instance();
+    if (!fonts.available()) GTEST_SKIP() << "DejaVu fonts are missing";
+    const std::string speech = "Подожди, сейчас я отмечу их на твоей карте... Вот так, готово. Надеюсь ты подберешь себе "
+                               "достойный вариант. Еще увидимся Ivan!";
+    const float width = 400;
+    const std::string lines = wrapLines(speech, 30, false, width);
+    std::string joined = lines;
+    for (char& c : joined) c = c == '\n' ? ' ' : c;
+    EXPECT_EQ(joined, speech) << "only spaces turn into line breaks";
+    size_t start = 0, count = 0;
+    while (start <= lines.size()) {
+        const size_t end = std::min(lines.find('\n', start), lines.size());
+        EXPECT_LE(fonts.measure(lines.substr(start, end - start), 30).x, width);
+        ++count;
+        start = end + 1;
+    }
+    EXPECT_GE(count, 3u);
+    // A word longer than the width stays whole on a line of its own; short text is left alone.
+    EXPECT_EQ(wrapLines("Ivan", 30, false, 5), "Ivan");
+    EXPECT_EQ(wrapLines("Hello Ivan", 30, false, 1000), "Hello Ivan");
 }

@@ -187,3 +187,28 @@ TEST(InputField, FocusedFieldTakesTypedTextAndEditingKeys) {
     EXPECT_EQ(f.pointer.focusedField(), nullptr);
     EXPECT_FALSE(field->focused());
 }
+
+TEST(InputField, AFieldThatAsksTakesTheKeysWhenItShowsAndEnterConfirmsIt) {
+    PointerFixture f;
+    GameObject* o = f.element("field", nullptr, {0.5f, 0.5f}, {0.5f, 0.5f}, {600, 100});
+    o->setActive(false);
+    auto* field = o->addComponent<InputField>();
+    field->focusOnShow = true;
+    field->onSubmit.calls = {call(f.scene->find("Controller"), "Hit")};
+    f.frame(Touch::Phase::Stationary, {0, 0});
+    EXPECT_EQ(f.pointer.focusedField(), nullptr);
+    o->setActive(true);
+    f.frame(Touch::Phase::Stationary, {0, 0});
+    ASSERT_EQ(f.pointer.focusedField(), field) << "typing starts as the field shows";
+    EXPECT_TRUE(f.input.typing());
+    f.input.beginFrame();
+    f.input.setKey("Return", true);
+    f.pointer.process(*f.scene, f.input, 1920, 1080);
+    EXPECT_EQ(f.rec->calls, (std::vector<std::string>{"Hit"}));
+    EXPECT_EQ(f.pointer.focusedField(), nullptr);
+    EXPECT_TRUE(f.input.typing()) << "the Enter that confirmed presses nothing else this frame";
+    f.input.setKey("Return", false);
+    f.frame(Touch::Phase::Stationary, {0, 0});
+    EXPECT_FALSE(f.input.typing());
+    EXPECT_EQ(f.pointer.focusedField(), nullptr) << "a field still showing is not taken again";
+}

@@ -3,6 +3,7 @@
 // templates the population manager creates by name, pedestrians placed on the pavements, and
 // talking pairs on the squares and in front of the shops.
 // Run: pedgen SCHEMA.json OUT_DIR RIG.json (tools/regen runs it after peoplegen).
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -99,15 +100,17 @@ ordered_json pedestrian(const Rig& rig, const std::string& name, const char* bod
                         std::array<float, 3> pos, float heading) {
     ordered_json p = object(name, pos, heading);
     p["tag"] = "Human";
+    // The body's renderer first: the far-away removal looks at the first component of its root.
     p["components"] = {
+        comp("SkinnedMeshRenderer", {{"body", body}}),
         comp("Rigidbody", {{"mass", 60}, {"freezeRotation", true}}),
         comp("CapsuleCollider", {{"radius", 0.3}, {"height", 1.8}, {"center", {0, 0.9, 0}}, {"friction", 0}}),
         comp("ThirdPersonCharacter", {{"walkSpeed", 3.0}, {"stepHeight", 0.3}}),
         comp("NavMeshAgent", {{"speed", 1.0}, {"acceleration", 8}, {"stoppingDistance", 0.3}, {"radius", 0.3},
                               {"areaMask", 5}}),
         comp("Animator", {{"controller", "pedestrian"}}),
-        comp("SkinnedMeshRenderer", {{"body", body}}),
-        comp("AudioSource", {{"spatialBlend", 1}, {"maxDistance", 40}}),
+        // A voice heard in the street, gone 35 m away.
+        comp("AudioSource", {{"spatialBlend", 1}, {"minDistance", 2}, {"maxDistance", 35}, {"rolloff", 1}}),
         comp("RagdollPose", {{"root", self + "/Ragdoll"}}),
         comp("AICharacterControl", {{"playerRoot", self + "/Ragdoll"},
                                     {"deathSoundClips", {"death_cry", "death_cry_1", "death_cry_2"}},
@@ -115,6 +118,9 @@ ordered_json pedestrian(const Rig& rig, const std::string& name, const char* bod
                                     {"bootle_pref", "Bottle"},
                                     {"phone_pref", "Phone"}}),
     };
+    // Made by the population manager: removed once far from the player and out of every view.
+    if (self == ".")
+        p["components"].push_back(comp("DestroySceneObject", {{"clearDistance", 150}, {"myRoot", "."}, {"myBody", "."}, {"human", true}}));
     ordered_json hand = object("hand_r", {0, 0, 0});
     hand["components"] = {comp("BoneSocket", {{"bone", "hand_r"}})};
     p["children"] = {ragdoll(rig, self + "/Ragdoll"), hand};
@@ -204,10 +210,16 @@ std::vector<Spot> talkSpots() {
     return s;
 }
 
+std::string talkerName(int look) {
+    const std::string name = gen::city::kPedestrianTemplates[look];
+    return "Talker" + name.substr(name.find('_'));
+}
+
 // Two points 1.3 m apart facing each other, under a spawner that puts a pedestrian on each.
 ordered_json talkingPair(const std::string& name, const Spot& s) {
     ordered_json pair = object(name, {s.x, L::kGroundTop, s.z}, s.heading);
-    std::vector<std::string> templates(std::begin(gen::city::kPedestrianTemplates), std::end(gen::city::kPedestrianTemplates));
+    std::vector<std::string> templates;
+    for (int i = 0; i < kLooks; ++i) templates.push_back(talkerName(i));
     pair["components"] = {comp("AICharacters_talk", {{"humansTemplates", templates},
                                                      {"AI_1_point", "Pedestrians/" + name + "/AI_1_point"},
                                                      {"AI_2_point", "Pedestrians/" + name + "/AI_2_point"}})};
@@ -249,8 +261,16 @@ int main(int argc, char** argv) {
     if (!readRig(argv[3], rig)) return 2;
 
     ordered_json templates = ordered_json::array();
-    for (int i = 0; i < kLooks; ++i)
+    for (int i = 0; i < kLooks; ++i) {
         templates.push_back(pedestrian(rig, gen::city::kPedestrianTemplates[i], kBodiesByTemplate[i], ".", {0, 0, 0}, 0));
+        // The talking pairs' people belong to the city, as the placed walkers do: no manager
+        // counts them, so none removes them far away.
+        ordered_json talker = pedestrian(rig, talkerName(i), kBodiesByTemplate[i], ".", {0, 0, 0}, 0);
+        auto& comps = talker["components"];
+        comps.erase(std::remove_if(comps.begin(), comps.end(), [](const ordered_json& c) { return c["type"] == "DestroySceneObject"; }),
+                    comps.end());
+        templates.push_back(talker);
+    }
     templates.push_back(handheld("Bottle", "cylinder", "car_glass", {0.07f, 0.24f, 0.07f}));
     templates.push_back(handheld("Phone", "box", "tyre", {0.07f, 0.14f, 0.012f}));
 

@@ -1,5 +1,6 @@
 #include "platform/audio/audio_source.h"
 
+#include "platform/audio/clip_library.h"
 #include "platform/scene/component_schema.h"
 #include "platform/scene/scene.h"
 
@@ -10,6 +11,8 @@ void AudioSource::awake() {
 }
 
 void AudioSource::play() {
+    // A one-shot lasts as long as its clip, with or without a device (the clip may have changed).
+    if (const float length = ClipLibrary::lengthOf(clip); length > 0) clipLength = length;
     playing_ = true;
     startedAt_ = time().time;
     ++playCount;
@@ -34,6 +37,7 @@ void AudioSource::describe(ComponentSchema<AudioSource>& s) {
         .field("playCount", &AudioSource::playCount).atLeast(0)
         .field("rolloff", &AudioSource::rolloff).range(0, 1)
         .field("pitch", &AudioSource::pitch).range(0.1, 3)
+        .field("ignoreListenerPause", &AudioSource::ignoreListenerPause)
         .op("Play", &AudioSource::play)
         .op("Stop", &AudioSource::stop)
         .require([](const ComponentFacts& a) -> std::string {

@@ -23,6 +23,8 @@ public:
     /// How the sound fades between min and max distance (see audio_math.h).
     int rolloff = static_cast<int>(RolloffMode::Logarithmic);
     float pitch = 1;          ///< Playback speed. [Limit: 0.1..3]
+    /// Interface sounds (clicks, an ad's mute) play on while the game's sounds are paused.
+    bool ignoreListenerPause = false;
 
     void play();
     void stop();

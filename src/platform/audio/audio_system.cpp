@@ -10,7 +10,7 @@
 #include "platform/audio/audio_source.h"
 #include "platform/audio/clip_library.h"
 #include "platform/base/log.h"
-#include "platform/render/camera.h"
+#include "platform/audio/hearing.h"
 #include "platform/scene/game_object.h"
 
 namespace tv {
@@ -23,7 +23,10 @@ AudioSystem::AudioSystem(Engine& engine) : engine_(engine) {
 
 AudioSystem::~AudioSystem() {
     if (scene_) scene_->removeObserver(this);
-    for (auto& [s, v] : voices_) alDeleteSources(1, &v.source);
+    for (auto& [s, v] : voices_) {
+        if (v.source) idle_.push_back(v.source);
+    }
+    for (unsigned source : idle_) alDeleteSources(1, &source);
     for (auto& [n, b] : buffers_) alDeleteBuffers(1, &b);
     if (context_) {
         alcMakeContextCurrent(nullptr);
@@ -47,8 +50,10 @@ void AudioSystem::openDevice() {
         device_ = nullptr;
         return;
     }
-    // Loudness is computed by audio_math; OpenAL only pans.
+    // Loudness is computed by audio_math; OpenAL only pans. No Doppler: the game sets no
+    // velocities, and a passing car's pitch is its engine's own.
     alDistanceModel(AL_NONE);
+    alDopplerFactor(0.0f);
 }
 
 unsigned AudioSystem::bufferFor(const std::string& name) {
@@ -68,8 +73,6 @@ unsigned AudioSystem::bufferFor(const std::string& name) {
 
 void AudioSystem::sceneLoaded(Scene& scene) {
     scene_ = &scene;
-    listeners_.attach(scene);
-    cameras_.attach(scene);
     scene.addObserver(this);
     for (Component* c : scene.components()) {
         if (c && !c->isDestroyed()) componentAdded(*c);
@@ -78,8 +81,6 @@ void AudioSystem::sceneLoaded(Scene& scene) {
 
 void AudioSystem::sceneUnloading(Scene& scene) {
     scene.removeObserver(this);
-    listeners_.detach();
-    cameras_.detach();
     std::vector<AudioSource*> all;
     for (auto& [s, v] : voices_) all.push_back(s);
     for (AudioSource* s : all) release(s);
@@ -89,11 +90,27 @@ void AudioSystem::sceneUnloading(Scene& scene) {
 void AudioSystem::componentAdded(Component& c) {
     auto* s = dynamic_cast<AudioSource*>(&c);
     if (!s) return;
-    // One-shots last as long as their clip, with or without a device.
-    if (const AudioClip* clip = ClipLibrary::instance().find(s->clip)) s->clipLength = clip->seconds();
-    Voice v;
-    if (device_) alGenSources(1, &v.source);
-    voices_[s] = v;
+    voices_[s] = Voice{};
+}
+
+unsigned AudioSystem::takeSource() {
+    if (!idle_.empty()) {
+        const unsigned source = idle_.back();
+        idle_.pop_back();
+        return source;
+    }
+    alGetError();
+    ALuint source = 0;
+    alGenSources(1, &source);
+    // The device's voices are all taken: this sound waits until one is free.
+    if (alGetError() != AL_NO_ERROR) return 0;
+    return source;
+}
+
+void AudioSystem::giveBack(unsigned source) {
+    alSourceStop(source);
+    alSourcei(source, AL_BUFFER, 0);
+    idle_.push_back(source);
 }
 
 void AudioSystem::componentRemoved(Component& c) {
@@ -103,20 +120,28 @@ void AudioSystem::componentRemoved(Component& c) {
 void AudioSystem::release(AudioSource* s) {
     auto it = voices_.find(s);
     if (it == voices_.end()) return;
-    if (it->second.source) {
-        alSourceStop(it->second.source);
-        alDeleteSources(1, &it->second.source);
-    }
+    if (it->second.source) giveBack(it->second.source);
     voices_.erase(it);
 }
 
 void AudioSystem::sync(AudioSource& s, Voice& v, const Vec3& lp, const Quat& lr) {
+    // Loudness, pitch and direction first, so a sound that starts now starts at its own level.
+    const Vec3 pos = s.gameObject().position();
+    const SpatialParams p{s.volume, s.spatialBlend, s.minDistance, s.maxDistance, s.rolloff};
+    alSourcef(v.source, AL_GAIN, sourceGain(p, glm::length(pos - lp), AudioListener::volume));
+    alSourcef(v.source, AL_PITCH, std::clamp(s.pitch, 0.1f, 3.0f));
+    alSourcei(v.source, AL_SOURCE_RELATIVE, AL_TRUE);
+    // OpenAL's frame looks down -Z; ours looks down +Z.
+    const Vec3 pan = panPosition(pos, lp, lr, s.spatialBlend);
+    alSource3f(v.source, AL_POSITION, pan.x, pan.y, -pan.z);
+
     ALint state = AL_STOPPED;
     alGetSourcei(v.source, AL_SOURCE_STATE, &state);
     if (s.playCount != v.playCount) {
         v.playCount = s.playCount;
         const unsigned buffer = bufferFor(s.clip);
         alSourceStop(v.source);
+        state = AL_STOPPED;
         if (buffer && s.isPlaying()) {
             alSourcei(v.source, AL_BUFFER, static_cast<ALint>(buffer));
             alSourcei(v.source, AL_LOOPING, s.loop ? AL_TRUE : AL_FALSE);
@@ -128,49 +153,36 @@ void AudioSystem::sync(AudioSource& s, Voice& v, const Vec3& lp, const Quat& lr)
         state = AL_STOPPED;
     }
     if (state == AL_STOPPED || state == AL_INITIAL) return;
-    // The pause menu stops game time; sounds wait with it.
-    const bool pause = AudioListener::pause || !s.isActiveAndEnabled();
+    // The pause menu and ads hold the game's sounds; interface sounds may play on.
+    const bool pause = (AudioListener::pause && !s.ignoreListenerPause) || !s.isActiveAndEnabled();
     if (pause && state == AL_PLAYING) alSourcePause(v.source);
     if (!pause && state == AL_PAUSED) alSourcePlay(v.source);
-    const Vec3 pos = s.gameObject().position();
-    const SpatialParams p{s.volume, s.spatialBlend, s.minDistance, s.maxDistance, s.rolloff};
-    alSourcef(v.source, AL_GAIN, sourceGain(p, glm::length(pos - lp), AudioListener::volume));
-    alSourcef(v.source, AL_PITCH, std::clamp(s.pitch, 0.1f, 3.0f));
-    alSourcei(v.source, AL_SOURCE_RELATIVE, AL_TRUE);
-    // OpenAL's frame looks down -Z; ours looks down +Z.
-    const Vec3 pan = panPosition(pos, lp, lr, s.spatialBlend);
-    alSource3f(v.source, AL_POSITION, pan.x, pan.y, -pan.z);
 }
 
 void AudioSystem::lateFrame(Scene& scene) {
     if (!device_ || &scene != scene_) return;
-    Vec3 lp(0);
-    Quat lr(1, 0, 0, 0);
-    // The first live listener, as the platform finds it; without an enabled one, the deepest camera.
-    const AudioListener* listener = nullptr;
-    for (const AudioListener* l : listeners_.items()) {
-        if (!l->isDestroyed()) {
-            listener = l;
-            break;
-        }
-    }
-    if (listener && listener->isActiveAndEnabled()) {
-        lp = listener->gameObject().position();
-        lr = listener->gameObject().rotation();
-    } else {
-        const Camera* best = nullptr;
-        for (const Camera* c : cameras_.items()) {
-            if (c->isDestroyed() || !c->isActiveAndEnabled() || c->renderToTexture) continue;
-            if (!best || c->depth > best->depth) best = c;
-        }
-        if (best) {
-            lp = best->gameObject().position();
-            lr = best->gameObject().rotation();
-        }
-    }
+    const Hearing* hearing = Hearing::of(scene);
+    const HearingPose pose = hearing ? hearing->pose() : HearingPose{};
+    const Vec3 lp = pose.position;
+    const Quat lr = pose.rotation;
     alListenerf(AL_GAIN, 1.0f);
     for (auto& [s, v] : voices_) {
-        if (v.source) sync(*s, v, lp, lr);
+        if (!v.source) {
+            if (!s->isPlaying()) {
+                v.playCount = s->playCount;  // started and over (or stopped) before it was heard
+                continue;
+            }
+            v.source = takeSource();
+            if (!v.source) continue;
+            v.playCount = s->playCount - 1;  // a fresh source starts what plays
+        }
+        sync(*s, v, lp, lr);
+        ALint state = AL_STOPPED;
+        alGetSourcei(v.source, AL_SOURCE_STATE, &state);
+        if (!s->isPlaying() && state != AL_PLAYING && state != AL_PAUSED) {
+            giveBack(v.source);
+            v.source = 0;
+        }
     }
 }
 

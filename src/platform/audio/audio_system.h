@@ -5,11 +5,10 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "platform/audio/audio_listener.h"
 #include "platform/loop/engine.h"
-#include "platform/render/camera.h"
-#include "platform/scene/component_list.h"
 
 struct ALCdevice_struct;
 struct ALCcontext_struct;
@@ -31,12 +30,15 @@ public:
     void componentRemoved(Component& c) override;
 
 private:
+    // An OpenAL source is lent to an AudioSource only while it plays, so a city full of silent
+    // emitters (parked traffic, far fountains, pedestrians who say nothing) holds none.
     struct Voice {
         unsigned source = 0;
         int playCount = 0;
-        bool paused = false;
     };
     void openDevice();
+    unsigned takeSource();
+    void giveBack(unsigned source);
     unsigned bufferFor(const std::string& clip);
     void release(AudioSource* s);
     void sync(AudioSource& s, Voice& v, const Vec3& listenerPos, const Quat& listenerRot);
@@ -47,9 +49,8 @@ private:
     ALCcontext_struct* context_ = nullptr;
     std::unordered_map<AudioSource*, Voice> voices_;
     std::map<std::string, unsigned> buffers_;
+    std::vector<unsigned> idle_;  // sources made before and free now
     std::unordered_set<std::string> reportedMissing_;
-    ComponentList<AudioListener> listeners_;
-    ComponentList<Camera> cameras_;
 };
 
 }  // namespace tv

@@ -19,6 +19,9 @@ public:
     /// The clip of that name, or null for an unknown name.
     const AudioClip* find(const std::string& name);
     static std::vector<std::string> names();
+    /// Seconds the named clip lasts without making it (headless runs never synthesise); 0 for
+    /// an unknown name.
+    static float lengthOf(const std::string& name);
 
 private:
     std::map<std::string, AudioClip> clips_;

@@ -1,5 +1,7 @@
 #include "platform/device/url_opener.h"
 
+#include "platform/device/settings.h"
+
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -11,6 +13,12 @@
 extern char** environ;
 
 namespace tv {
+
+std::string openSettingUrl(const Settings* settings, UrlOpener* opener, std::string_view setting) {
+    const std::string url = settings ? settings->getString(std::string(setting)) : std::string();
+    if (url.empty() || !opener) return "no address or no way to open it";
+    return opener->open(url) ? std::string() : "could not open " + url;
+}
 
 bool isOpenableUrl(std::string_view url) {
     static constexpr std::string_view schemes[] = {"https://", "http://", "market://"};

@@ -15,6 +15,12 @@ public:
     virtual bool open(const std::string& url) = 0;
 };
 
+class Settings;
+
+/// Opens the address a setting names ("/services/privacyPolicyUrl"); empty when it went to the
+/// browser, else what stopped it, for the caller's log line.
+std::string openSettingUrl(const Settings* settings, UrlOpener* opener, std::string_view setting);
+
 /// Only absolute http, https and market addresses without spaces or control characters:
 /// anything else could be read by the launcher as an option or a local file.
 bool isOpenableUrl(std::string_view url);

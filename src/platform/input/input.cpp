@@ -30,6 +30,18 @@ bool Input::getKeyDown(std::string_view name) const {
     return it != keys_.end() && it->second.down;
 }
 
+int Input::getKeyPresses(std::string_view name) const {
+    auto it = keys_.find(std::string(name));
+    return it == keys_.end() ? 0 : it->second.presses;
+}
+
+void Input::addKeyPresses(std::string_view name, int count) {
+    if (count <= 0) return;
+    KeyState& k = keys_[std::string(name)];
+    k.presses = static_cast<uint8_t>(std::min(UINT8_MAX, k.presses + count));
+    k.down = true;
+}
+
 bool Input::getKeyUp(std::string_view name) const {
     auto it = keys_.find(std::string(name));
     return it != keys_.end() && it->second.up;
@@ -42,7 +54,10 @@ void Input::setKey(std::string_view name, bool down, InputSource source) {
     if (down) k.holders |= bit;
     else k.holders &= static_cast<uint8_t>(~bit);
     const bool now = k.holders != 0;
-    if (now && !was) k.down = true;
+    if (now && !was) {
+        k.down = true;
+        if (k.presses < UINT8_MAX) ++k.presses;
+    }
     if (!now && was) k.up = true;
 }
 
@@ -52,6 +67,7 @@ void Input::beginFrame() {
     for (auto& [name, k] : keys_) {
         k.down = false;
         k.up = false;
+        k.presses = 0;
     }
     // Ended touches disappear; the rest stand still until the backend says they moved.
     touches_.erase(std::remove_if(touches_.begin(), touches_.end(),

@@ -6,6 +6,7 @@
 // held while any writer holds it, and an axis reads the value of the largest size among the
 // writers. A script's held key survives the keyboard's letting go of the same key.
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -38,6 +39,10 @@ public:
     /// Key names are the game's: "F", "Jump", "Shift", "Escape", "Throttle", ...
     bool getKey(std::string_view name) const;
     bool getKeyDown(std::string_view name) const;
+    /// How many times the key went down this frame (a fast typist's Backspaces, key repeats).
+    int getKeyPresses(std::string_view name) const;
+    /// Counts further presses of a key within this frame (a backend that sees each one).
+    void addKeyPresses(std::string_view name, int count);
     bool getKeyUp(std::string_view name) const;
     void setKey(std::string_view name, bool down, InputSource source = InputSource::script);
 
@@ -69,6 +74,7 @@ private:
         uint8_t holders = 0;  // one bit per source
         bool down = false;
         bool up = false;
+        uint8_t presses = 0;
     };
     std::unordered_map<std::string, std::array<float, kSources>> axes_;
     std::unordered_map<std::string, KeyState> keys_;

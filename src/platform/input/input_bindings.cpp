@@ -33,12 +33,16 @@ InputBindings InputBindings::defaults() {
         {"Nitro", {"N"}, {"leftshoulder"}},
         {"Garage", {"G"}, {"dpup"}},
         {"FindCar", {"T"}, {"dpdown"}},
+        // The dealer's and the sellers' buttons, shown only on foot beside them.
+        {"Deal", {"B"}, {"x"}},
         // Menus without keys of their own (the garage): move a focus and click it.
         {"MenuUp", {"Up", "W"}, {"dpup", "lefty-"}},
         {"MenuDown", {"Down", "S"}, {"dpdown", "lefty+"}},
         {"MenuLeft", {"Left", "A"}, {"dpleft", "leftx-"}},
         {"MenuRight", {"Right", "D"}, {"dpright", "leftx+"}},
         {"MenuPress", {"Return", "Space"}, {"a"}},
+        // The next button in the screen's order, wrapping round.
+        {"MenuNext", {"Tab"}, {}},
         // Back a screen, as Esc does where there is one to go back from.
         {"MenuBack", {"Backspace"}, {"b"}},
     };

@@ -15,7 +15,7 @@ struct EditKey {
 };
 const EditKey kEditKeys[] = {{SDLK_BACKSPACE, "Backspace"}, {SDLK_DELETE, "Delete"}, {SDLK_LEFT, "Left"},
                              {SDLK_RIGHT, "Right"},         {SDLK_HOME, "Home"},     {SDLK_END, "End"},
-                             {SDLK_RETURN, "Return"}};
+                             {SDLK_RETURN, "Return"},       {SDLK_TAB, "Tab"}};
 
 bool isEditKey(SDL_Keycode k) {
     return std::any_of(std::begin(kEditKeys), std::end(kEditKeys), [&](const EditKey& e) { return e.code == k; });
@@ -133,11 +133,14 @@ void SdlInputBackend::handle(const SDL_Event& e, int windowHeight, float ratio) 
             }
             if (e.key.repeat) {
                 // Held editing keys repeat; game keys only care about the first press.
-                if (isEditKey(k)) pendingEdit_.push_back(k);
+                if (isEditKey(k)) ++editPresses_[k];
                 break;
             }
+            // Every press of an editing key counts, however many come within one frame.
+            if (isEditKey(k)) ++editPresses_[k];
             keysDown_.insert(k);
             tapped_.insert(k);
+            if (k == SDLK_v && (e.key.keysym.mod & KMOD_CTRL)) paste();
             break;
         }
         case SDL_TEXTINPUT: text_ += e.text.text; break;
@@ -167,6 +170,18 @@ void SdlInputBackend::handle(const SDL_Event& e, int windowHeight, float ratio) 
         }
         default: break;
     }
+}
+
+void SdlInputBackend::paste() {
+    // Ctrl+V types the clipboard's first line, as if it had been typed; a field drops what
+    // does not fit.
+    if (!SDL_HasClipboardText()) return;
+    char* clip = SDL_GetClipboardText();
+    if (!clip) return;
+    std::string line(clip);
+    SDL_free(clip);
+    line = line.substr(0, line.find_first_of("\r\n"));
+    text_ += line;
 }
 
 bool SdlInputBackend::held(const std::vector<SDL_Keycode>& keys) const {
@@ -214,14 +229,12 @@ void SdlInputBackend::apply(Input& input, const std::set<std::string>* only) {
     }
     for (const EditKey& k : kEditKeys) input.setKey(k.name, held({k.code}), InputSource::device);
     tapped_.clear();
-    for (SDL_Keycode code : pendingEdit_) {
-        for (const EditKey& k : kEditKeys) {
-            if (k.code != code) continue;
-            input.setKey(k.name, false, InputSource::device);
-            input.setKey(k.name, true, InputSource::device);
-        }
+    for (const EditKey& k : kEditKeys) {
+        const auto it = editPresses_.find(k.code);
+        if (it == editPresses_.end()) continue;
+        input.addKeyPresses(k.name, it->second - input.getKeyPresses(k.name));
     }
-    pendingEdit_.clear();
+    editPresses_.clear();
     if (!text_.empty()) input.addTextInput(text_);
     text_.clear();
     applyLook(input);

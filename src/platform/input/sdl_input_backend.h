@@ -65,7 +65,8 @@ private:
     std::vector<std::string> problems_;
     std::set<SDL_Keycode> keysDown_;
     std::set<SDL_Keycode> tapped_;                 // went down since the last apply
-    std::vector<SDL_Keycode> pendingEdit_;         // editing keys repeated this frame
+    std::map<SDL_Keycode, int> editPresses_;       // presses and repeats of editing keys this frame
+    void paste();
     std::string text_;
     struct Mouse {
         bool down = false, began = false, ended = false, pendingEnd = false;

@@ -70,8 +70,9 @@ struct NavCrowd::Impl {
         return a && a->active ? a : nullptr;
     }
     dtCrowdAgent* editable(int id) { return const_cast<dtCrowdAgent*>(agent(id)); }
-    bool nearest(const Vec3& p, int filter, dtPolyRef& ref, float* out) const {
-        const float ext[3] = {1, 2, 1};
+    /// The nearest point of the agent's areas within `reach` metres across (2 up and down).
+    bool nearest(const Vec3& p, int filter, dtPolyRef& ref, float* out, float reach = 1) const {
+        const float ext[3] = {reach, 2, reach};
         ref = 0;
         return dtStatusSucceed(mesh.query->findNearestPoly(&p.x, ext, crowd->getFilter(filter), &ref, out)) && ref;
     }
@@ -104,7 +105,9 @@ int NavCrowd::add(const Vec3& position, const NavAgentParams& params) {
     const dtCrowdAgentParams d = impl_->toDetour(params);
     dtPolyRef ref;
     float p[3];
-    if (!impl_->nearest(position, d.queryFilterType, ref, p)) return -1;
+    // Set down a little off its areas (on the kerb, beside a bin), the agent starts on the
+    // nearest of them and draws its body there.
+    if (!impl_->nearest(position, d.queryFilterType, ref, p, 4)) return -1;
     return impl_->crowd->addAgent(p, &d);
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 
 #include "platform/base/log.h"
 #include "platform/nav/nav_cache.h"
@@ -53,9 +54,13 @@ NavSystem::NavSystem(Engine& engine) : engine_(engine) { engine_.provide(this); 
 NavSystem::~NavSystem() = default;
 
 void NavSystem::ensure() {
-    if (!pending_ || !scene_) return;
-    pending_ = false;
-    rebuild(*scene_);
+    if (pending_ && scene_) {
+        pending_ = false;
+        // In the window a first start builds beside the game, so the first frames are not held
+        // up; headless runs build at once and stay the same run for the same seed.
+        rebuild(*scene_, !engine_.def().window);
+    }
+    if (building_.valid() && building_.wait_for(std::chrono::seconds(0)) == std::future_status::ready) finish();
 }
 
 const NavMesh* NavSystem::mesh() {
@@ -94,52 +99,97 @@ void NavSystem::gather(Scene& scene, const Vec3& lo, const Vec3& hi, NavGeometry
     }
 }
 
-bool NavSystem::rebuild(Scene& scene) {
+// What a build needs once the scene's part is done: it runs on its own, on a worker thread.
+struct NavSystem::Build {
+    NavGeometry geometry;
+    std::vector<NavAreaVolume> volumes;
+    NavBuildSettings settings;
+    uint64_t key = 0;
+    std::filesystem::path cacheFile;
+    std::string surfacePath;
+    std::chrono::steady_clock::time_point started;
+    std::unique_ptr<NavMesh> mesh = std::make_unique<NavMesh>();
+    std::string error;
+    bool ok = false;
+    void run() {
+        ok = mesh->build(geometry, volumes, settings, error);
+        if (ok && !cacheFile.empty() && !writeNavCache(cacheFile, key, mesh->serialize(), error)) error = "cache: " + error;
+    }
+};
+
+bool NavSystem::rebuild(Scene& scene, bool wait) {
     scene_ = &scene;
     pending_ = false;
-    using Clock = std::chrono::steady_clock;
-    const auto t0 = Clock::now();
+    if (building_.valid()) building_.wait();
+    building_ = {};
+    build_.reset();
     crowd_.reset();
     mesh_.reset();
     source_ = "none";
     NavMeshSurface* surface = scene.findComponent<NavMeshSurface>();
     if (!surface || !surface->gameObject().activeInHierarchy()) return false;
-    const NavBuildSettings settings = surface->settings();
-    NavGeometry geometry;
-    std::vector<NavAreaVolume> volumes;
-    gather(scene, settings.boundsMin, settings.boundsMax, geometry, volumes);
-    const uint64_t key = navBuildKey(geometry, volumes, settings);
+    auto b = std::make_unique<Build>();
+    b->started = std::chrono::steady_clock::now();
+    b->settings = surface->settings();
+    b->surfacePath = surface->gameObject().path();
+    gather(scene, b->settings.boundsMin, b->settings.boundsMax, b->geometry, b->volumes);
+    b->key = navBuildKey(b->geometry, b->volumes, b->settings);
 
-    auto mesh = std::make_unique<NavMesh>();
     const NavCacheLocation* cache = scene.services().get<NavCacheLocation>();
-    std::string why;
     if (cache && !cache->file.empty()) {
+        b->cacheFile = cache->file;
         std::vector<uint8_t> blob;
-        const NavCacheRead r = readNavCache(cache->file, key, blob, why);
-        if (r == NavCacheRead::Hit && mesh->deserialize(blob, why)) source_ = "cache";
-        else if (r == NavCacheRead::Damaged || r == NavCacheRead::Hit)
+        std::string why;
+        const NavCacheRead r = readNavCache(cache->file, b->key, blob, why);
+        if (r == NavCacheRead::Hit && b->mesh->deserialize(blob, why)) {
+            source_ = "cache";
+            b->ok = true;
+            build_ = std::move(b);
+            return finish();
+        }
+        if (r == NavCacheRead::Damaged || r == NavCacheRead::Hit)
             scene.log().warning("navigation cache " + cache->file.string() + " is damaged (" + why + "); building the mesh");
     }
-    if (source_ != "cache") {
-        std::string error;
-        if (!mesh->build(geometry, volumes, settings, error)) {
-            scene.log().error("navigation mesh of '" + surface->gameObject().path() + "': " + error);
-            return false;
-        }
-        source_ = "built";
-        if (cache && !cache->file.empty() && !writeNavCache(cache->file, key, mesh->serialize(), error))
-            scene.log().warning("navigation cache: " + error);
+    source_ = "built";
+    build_ = std::move(b);
+    if (wait) {
+        build_->run();
+        return finish();
     }
-    mesh_ = std::move(mesh);
+    // A first start builds beside the game: the walkers stand until the mesh is there.
+    building_ = std::async(std::launch::async, [job = build_.get()] { job->run(); });
+    return true;
+}
+
+bool NavSystem::finish() {
+    building_ = {};
+    std::unique_ptr<Build> b = std::move(build_);
+    if (!b || !scene_) return false;
+    if (!b->ok) {
+        source_ = "none";
+        scene_->log().error("navigation mesh of '" + b->surfacePath + "': " + b->error);
+        return false;
+    }
+    if (!b->error.empty()) scene_->log().warning("navigation " + b->error);
+    mesh_ = std::move(b->mesh);
     crowd_ = std::make_unique<NavCrowd>(*mesh_, kMaxAgents);
     for (Ref<NavMeshAgent>& a : agents_) {
         if (a) a->crowdId_ = -1;
     }
-    loadMs_ = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-    scene.log().info("navigation mesh: " + std::to_string(mesh_->tileCount()) + " tiles, " +
-                     std::to_string(mesh_->polygonCount()) + " polygons, " + source_ + " in " +
-                     std::to_string(static_cast<int>(loadMs_)) + " ms");
+    loadMs_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - b->started).count();
+    scene_->log().info("navigation mesh: " + std::to_string(mesh_->tileCount()) + " tiles, " +
+                       std::to_string(mesh_->polygonCount()) + " polygons, " + source_ + " in " +
+                       std::to_string(static_cast<int>(loadMs_)) + " ms");
     return true;
+}
+
+bool NavSystem::waitForMesh() {
+    ensure();
+    if (building_.valid()) {
+        building_.wait();
+        finish();
+    }
+    return mesh_ && mesh_->ready();
 }
 
 // The scene's objects are built after this: the mesh waits for its first use.
@@ -149,6 +199,9 @@ void NavSystem::sceneLoaded(Scene& scene) {
 }
 
 void NavSystem::sceneUnloading(Scene&) {
+    if (building_.valid()) building_.wait();
+    building_ = {};
+    build_.reset();
     for (Ref<NavMeshAgent>& a : agents_) {
         if (a) a->crowdId_ = -1;
     }

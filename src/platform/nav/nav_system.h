@@ -1,7 +1,10 @@
 #pragma once
-// The scene's navigation: builds (or reads from the cache) the mesh of the scene's
-// NavMeshSurface when the scene loads, and steps the crowd of NavMeshAgents once a frame.
+// The scene's navigation: reads from the cache, or builds, the mesh of the scene's
+// NavMeshSurface when the scene loads, and steps the crowd of NavMeshAgents once a frame. In
+// the window a build (a first start) runs on a worker thread; until it is done there is no
+// mesh, and the walkers stand and ask again.
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,8 +34,11 @@ public:
     void sceneUnloading(Scene& scene) override;
     void lateFrame(Scene& scene) override;
 
-    /// Builds the mesh for the scene now (tests that make their scene in code).
-    bool rebuild(Scene& scene);
+    /// Makes the mesh for the scene: read from the cache, or built now (`wait`) or on a worker
+    /// thread, to be taken up by a later frame.
+    bool rebuild(Scene& scene, bool wait = true);
+    /// Waits for a build under way; true once the scene has its mesh.
+    bool waitForMesh();
     /// The loaded scene's mesh, built (or read) on first use once the scene's objects exist;
     /// null when the scene has no surface or nothing walkable.
     const NavMesh* mesh();
@@ -51,14 +57,18 @@ public:
                        std::vector<NavAreaVolume>& volumes);
 
 private:
+    struct Build;
     void join(NavMeshAgent& agent);
     void ensure();
+    bool finish();
 
     Engine& engine_;
     std::unique_ptr<NavMesh> mesh_;
     std::unique_ptr<NavCrowd> crowd_;
     std::vector<Ref<NavMeshAgent>> agents_;
     Scene* scene_ = nullptr;
+    std::unique_ptr<Build> build_;
+    std::future<void> building_;
     bool pending_ = false;
     float owed_ = 0;  // seconds the crowd has not stepped yet
     std::string source_ = "none";

@@ -37,6 +37,7 @@ void PhysicsStructure::clear() {
     records_.clear();
     movers_.clear();
     watched_.clear();
+    riders_.clear();
     byComponent_.clear();
     partOf_.clear();
     bodyByObject_.clear();
@@ -154,8 +155,8 @@ void PhysicsStructure::bodyRemoved(Rigidbody& rb) {
     // Parts and riding triggers leave with the body and are placed again (static, or on an outer body).
     std::vector<Collider*> affected = r->parts;
     std::vector<Collider*> riders;
-    for (PhysicsRecord* other : movers_) {
-        if (other->kind == PhysicsRecord::Kind::Trigger && other->rigidbody == &rb) riders.push_back(other->collider);
+    if (auto it = riders_.find(&rb); it != riders_.end()) {
+        for (PhysicsRecord* rider : it->second) riders.push_back(rider->collider);
     }
     for (Collider* c : riders) unplaceCollider(*c);
     destroyRecord(r);  // reports the parts' exits
@@ -368,6 +369,7 @@ void PhysicsStructure::createColliderRecord(Collider& c, Rigidbody* owner) {
     // moves it, and the scene says when.
     if (owner) {
         setMover(r, true);
+        riders_[owner].push_back(&r);
     } else {
         setWatched(r, true);
     }
@@ -385,6 +387,14 @@ void PhysicsStructure::unplaceCollider(Collider& c) {
     if (auto it = byComponent_.find(&c); it != byComponent_.end()) destroyRecord(it->second);
 }
 
+void PhysicsStructure::dropRider(PhysicsRecord& r) {
+    auto it = riders_.find(r.rigidbody);
+    if (it == riders_.end()) return;
+    auto& list = it->second;
+    list.erase(std::remove(list.begin(), list.end(), &r), list.end());
+    if (list.empty()) riders_.erase(it);
+}
+
 void PhysicsStructure::destroyRecord(PhysicsRecord* r) {
     setMover(*r, false);
     setWatched(*r, false);
@@ -399,6 +409,7 @@ void PhysicsStructure::destroyRecord(PhysicsRecord* r) {
     } else {
         world_->removeCollisionObject(r->bt.get());
         byComponent_.erase(r->collider);
+        if (r->rigidbody) dropRider(*r);
     }
     r->bt.reset();  // before its shapes
     // Swap with the last, so removal does not depend on how many records there are.

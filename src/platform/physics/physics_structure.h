@@ -74,6 +74,7 @@ private:
     void addRecord(std::unique_ptr<PhysicsRecord> rec);
     void setMover(PhysicsRecord& r, bool on);
     void setWatched(PhysicsRecord& r, bool on);
+    void dropRider(PhysicsRecord& r);
     void unplaceCollider(Collider& c);
     void collectColliders(GameObject& o, const GameObject& bodyObject, std::vector<Collider*>& out) const;
 
@@ -89,6 +90,8 @@ private:
     std::unordered_map<const GameObject*, PhysicsRecord*> bodyByObject_;
     std::vector<PhysicsRecord*> movers_;
     std::unordered_map<const GameObject*, std::vector<PhysicsRecord*>> watched_;
+    // Triggers riding on each body, in the order they were placed.
+    std::unordered_map<const Rigidbody*, std::vector<PhysicsRecord*>> riders_;
     std::unordered_set<const Collider*> colliders_;   // enabled colliders
     std::unordered_set<const Rigidbody*> bodies_;     // enabled bodies
     std::vector<Collider*> pendingColliders_;

@@ -101,6 +101,7 @@ RaycastWheelState RaycastVehicle::wheel(int i) const {
     w.rotation = info.m_rotation;
     w.deltaRotation = info.m_deltaRotation;
     w.steering = info.m_steering;
+    w.skid = info.m_skidInfo;
     w.connection = toGlm(info.m_chassisConnectionPointCS);
     return w;
 }

@@ -32,6 +32,7 @@ struct RaycastWheelState {
     float rotation = 0;          ///< Radians rolled so far.
     float deltaRotation = 0;     ///< Radians rolled in the last step.
     float steering = 0;          ///< Radians.
+    float skid = 1;              ///< Share of the tyre's grip the last step needed: 1 gripping, lower sliding.
     Vec3 connection{0};          ///< Top of the suspension, in the car's space.
 };
 

@@ -25,6 +25,8 @@ public:
     bool isGrounded = false;
     float compression = 0;  ///< Metres of travel used.
     float rpm = 0;
+    /// 1 while the tyre grips, lower while it slides (the car's tyre sounds listen to it).
+    float skid = 1;
 
     static void describe(ComponentSchema<WheelCollider>& s);
 };

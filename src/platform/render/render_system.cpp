@@ -18,6 +18,7 @@
 #include "platform/render/shadow_pass.h"
 #include "platform/render/skinned_mesh_renderer.h"
 #include "platform/render/ui_renderer.h"
+#include "platform/render/world_text.h"
 #include "platform/scene/game_object.h"
 #include "platform/ui/ui_painter.h"
 
@@ -37,10 +38,11 @@ bool RenderSystem::attachContext(std::string* error) {
     shadows_ = std::make_unique<ShadowPass>();
     ui_ = std::make_unique<UiRenderer>();
     particleRenderer_ = std::make_unique<ParticleRenderer>();
+    worldTextRenderer_ = std::make_unique<WorldTextRenderer>();
     instanceBuffer_ = std::make_unique<InstanceBuffer>();
     if (!lit_->build(shaders::kLitVertex, shaders::kLitFragment, error)) return false;
     if (!shadows_->init(error)) return false;
-    if (!ui_->init(error) || !particleRenderer_->init(error)) return false;
+    if (!ui_->init(error) || !particleRenderer_->init(error) || !worldTextRenderer_->init(error)) return false;
     if (!skinned_.init(error)) return false;
     ready_ = true;
     batches_.markDirty();
@@ -59,6 +61,7 @@ void RenderSystem::detachContext() {
     shadows_.reset();
     ui_.reset();
     particleRenderer_.reset();
+    worldTextRenderer_.reset();
 }
 
 RenderSystem::~RenderSystem() {
@@ -90,6 +93,7 @@ void RenderSystem::sceneUnloading(Scene& scene) {
     cameras_.clear();
     lights_.clear();
     particles_.clear();
+    worldTexts_.clear();
     targets_.clear();
     skinned_.clear();
 }
@@ -105,6 +109,8 @@ void RenderSystem::track(Component& c) {
         lights_.push_back(l);
     } else if (auto* p = dynamic_cast<ParticleSystem*>(&c)) {
         particles_.push_back(p);
+    } else if (auto* t = dynamic_cast<WorldText*>(&c)) {
+        worldTexts_.push_back(t);
     }
 }
 
@@ -122,6 +128,8 @@ void RenderSystem::componentRemoved(Component& c) {
         eraseValue(lights_, l);
     } else if (auto* p = dynamic_cast<ParticleSystem*>(&c)) {
         eraseValue(particles_, p);
+    } else if (auto* t = dynamic_cast<WorldText*>(&c)) {
+        eraseValue(worldTexts_, t);
     }
 }
 
@@ -134,6 +142,10 @@ void RenderSystem::renderCamera(const Camera& cam, int width, int height, bool a
     const CameraPassInputs in{*lit_,      *shadows_,       *particleRenderer_, batches_, instances_,
                               *instanceBuffer_, materials_, lights_,   cameras_,  particles_, &skinned_};
     CameraPass(in, stats_).render(cam, width, height, allowShadows);
+    if (!cam.renderToTexture && !worldTexts_.empty()) {
+        const RenderView view = makeRenderView(cam, static_cast<float>(width) / static_cast<float>(std::max(1, height)));
+        stats_.drawCalls += worldTextRenderer_->draw(worldTexts_, view);
+    }
 }
 
 void RenderSystem::draw(Scene& scene) {

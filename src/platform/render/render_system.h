@@ -30,6 +30,8 @@ class UiRenderer;
 class ParticleRenderer;
 class MaterialLibrary;
 class MeshLibrary;
+class WorldText;
+class WorldTextRenderer;
 
 struct RenderStats {
     int drawCalls = 0;         ///< Every pass, the interface included.
@@ -90,11 +92,13 @@ private:
     std::vector<Camera*> cameras_;
     std::vector<Light*> lights_;
     std::vector<ParticleSystem*> particles_;
+    std::vector<WorldText*> worldTexts_;
 
     std::unique_ptr<GlShader> lit_;
     std::unique_ptr<ShadowPass> shadows_;
     std::unique_ptr<UiRenderer> ui_;
     std::unique_ptr<ParticleRenderer> particleRenderer_;
+    std::unique_ptr<WorldTextRenderer> worldTextRenderer_;
     std::unordered_map<uint64_t, std::unique_ptr<RenderTarget>> targets_;
     UiDrawList canvasList_;
     RenderStats stats_;

@@ -37,6 +37,8 @@ void SkinnedMeshRenderer::describe(ComponentSchema<SkinnedMeshRenderer>& s) {
     s.field("body", &SkinnedMeshRenderer::body)
         .field("choiceKey", &SkinnedMeshRenderer::choiceKey)
         .field("choiceBodies", &SkinnedMeshRenderer::choiceBodies)
+        // The body drawn, once started (the stored choice or `body`): a dump shows who walks.
+        .field("chosenBody", &SkinnedMeshRenderer::chosen_)
         .field("layer", &SkinnedMeshRenderer::layer).range(0, 31)
         .field("castShadows", &SkinnedMeshRenderer::castShadows);
 }

@@ -282,25 +282,37 @@ void RoutineScheduler::heapRemove(size_t i) {
 
 void RoutineScheduler::takeDueTimers(double limit) {
     dueTimers_.clear();
-    // A few are popped one by one; when many are due at once, one pass over the queue and a
-    // rebuild of what is left is cheaper than popping each.
-    for (int popped = 0; !timers_.empty() && timers_.front().at <= limit; ++popped) {
-        if (popped == 32) {
-            size_t left = 0;
-            for (const Timer& t : timers_) {
-                if (t.at <= limit) {
-                    t.entry->place = Place::None;
-                    dueTimers_.push_back(t);
-                } else {
-                    heapSet(left++, t);
-                }
-            }
-            timers_.resize(left);
-            for (size_t k = left / 2; k-- > 0;) siftDown(k);
-            return;
-        }
-        dueTimers_.push_back(heapPop());
+    if (timers_.empty() || timers_.front().at > limit) return;
+    // The due timers form a subtree at the top of the heap: count them, up to a bound, at the
+    // cost of visiting them. A few are popped one by one; when many are due at once, one pass
+    // over the queue and a rebuild of what is left is cheaper than popping each, and it takes
+    // them in array order, which is start order when they went in together (no sort then).
+    const size_t bound = std::max<size_t>(32, timers_.size() / 4);
+    size_t count = 0;
+    visit_.clear();
+    visit_.push_back(0);
+    while (!visit_.empty() && count <= bound) {
+        const size_t i = visit_.back();
+        visit_.pop_back();
+        if (timers_[i].at > limit) continue;
+        ++count;
+        for (size_t child = 2 * i + 1; child <= 2 * i + 2 && child < timers_.size(); ++child) visit_.push_back(child);
     }
+    if (count <= bound) {
+        while (!timers_.empty() && timers_.front().at <= limit) dueTimers_.push_back(heapPop());
+        return;
+    }
+    size_t left = 0;
+    for (const Timer& t : timers_) {
+        if (t.at <= limit) {
+            t.entry->place = Place::None;
+            dueTimers_.push_back(t);
+        } else {
+            heapSet(left++, t);
+        }
+    }
+    timers_.resize(left);
+    for (size_t k = left / 2; k-- > 0;) siftDown(k);
 }
 
 void RoutineScheduler::siftUp(size_t i, Timer t) {

@@ -178,6 +178,7 @@ private:
     std::vector<Entry*> nextPolled_;      // polled_ of the next frame, built during a pass
     std::vector<Entry*> startedInPass_;   // wait for the next pass
     std::vector<Timer> dueTimers_;
+    std::vector<size_t> visit_;           // heap slots still to look at while counting due timers
     std::vector<Routine::Handle> ended_;  // frames freed once no routine runs
     RoutineId nextId_ = 1;
     double now_ = 0;

@@ -31,6 +31,7 @@ Scene::~Scene() {
     for (Component* c : components_) c->markGone();
     for (GameObject* o : order_) o->markGone();
     delayed_.clear();
+    runningCalls_.clear();
     for (GameObject* o : order_) delete o;
     removed_.clear();
 }
@@ -210,33 +211,60 @@ void Scene::runUpdates() {
 
 void Scene::runRoutines() { routines_.resumeDue(clock().time, clock().frameCount); }
 
+namespace {
+// Heap order: the soonest on top, then the earliest made.
+bool laterCall(const Scene::DelayedCall& a, const Scene::DelayedCall& b) {
+    return a.at != b.at ? a.at > b.at : a.order > b.order;
+}
+}  // namespace
+
 void Scene::addDelayedCall(Component* owner, double seconds, std::function<void()> call) {
-    delayed_.push_back({Ref<Component>(owner), clock().time + seconds, std::move(call)});
+    delayed_.push_back({Ref<Component>(owner), clock().time + seconds, delayedOrder_++, std::move(call)});
+    std::push_heap(delayed_.begin(), delayed_.end(), laterCall);
 }
 
 void Scene::cancelDelayedCalls(const Component* owner) {
-    for (auto& d : delayed_) {
+    for (auto& d : runningCalls_) {
         if (d.owner == owner) d.cancelled = true;
+    }
+    for (auto& d : delayed_) {
+        if (d.owner != owner || d.cancelled) continue;
+        d.cancelled = true;
+        ++cancelledDelayed_;
+    }
+    // Cancelled calls wait in the heap until due; sweep them once they are most of it.
+    if (cancelledDelayed_ * 2 > delayed_.size()) {
+        delayed_.erase(std::remove_if(delayed_.begin(), delayed_.end(), [](const DelayedCall& d) { return d.cancelled; }),
+                       delayed_.end());
+        std::make_heap(delayed_.begin(), delayed_.end(), laterCall);
+        cancelledDelayed_ = 0;
     }
 }
 
 void Scene::runDelayedCalls() {
     const double now = clock().time + 1e-7;
-    // Calls added by a call wait for the next frame.
-    const size_t count = delayed_.size();
-    for (size_t i = 0; i < count; ++i) {
-        if (delayed_[i].cancelled || delayed_[i].at > now) continue;
-        const Component* owner = delayed_[i].owner.get();
-        if (!owner || owner->destroyed_) {
-            delayed_[i].cancelled = true;
-            continue;
+    if (delayed_.empty() || delayed_.front().at > now) return;
+    // Take every due call first: calls made by a call wait for the next frame.
+    runningCalls_.clear();
+    while (!delayed_.empty() && delayed_.front().at <= now) {
+        std::pop_heap(delayed_.begin(), delayed_.end(), laterCall);
+        if (delayed_.back().cancelled) {
+            --cancelledDelayed_;
+        } else {
+            runningCalls_.push_back(std::move(delayed_.back()));
         }
-        delayed_[i].cancelled = true;
-        auto call = std::move(delayed_[i].call);
+        delayed_.pop_back();
+    }
+    std::sort(runningCalls_.begin(), runningCalls_.end(),
+              [](const DelayedCall& a, const DelayedCall& b) { return a.order < b.order; });
+    for (size_t i = 0; i < runningCalls_.size(); ++i) {
+        DelayedCall& d = runningCalls_[i];
+        const Component* owner = d.owner.get();
+        if (d.cancelled || !owner || owner->destroyed_) continue;
+        auto call = std::move(d.call);
         call();
     }
-    delayed_.erase(std::remove_if(delayed_.begin(), delayed_.end(), [](const DelayedCall& d) { return d.cancelled; }),
-                   delayed_.end());
+    runningCalls_.clear();
 }
 
 void Scene::runLateUpdates() {

@@ -1,6 +1,7 @@
 #pragma once
 // One loaded scene: owns its objects, runs their components through the steps of a frame and
 // gives them the engine's services.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -21,6 +22,7 @@ class Random;
 class SaveStore;
 class Input;
 class Engine;
+class TemplateLibrary;
 
 /// Frame clock as components see it.
 struct FrameClock {
@@ -86,6 +88,11 @@ public:
     GameObject* instantiate(const Template& t, GameObject* parent = nullptr);
     GameObject* instantiate(const Template& t, const Vec3& position, const Quat& rotation,
                             GameObject* parent = nullptr);
+    /// A template of the files loaded into this scene, by name; an empty one when none has it
+    /// (for data that names templates as text, resolved at run time).
+    Template findTemplate(std::string_view name) const;
+    /// Keeps a loaded file's templates findable by name (the loader calls it).
+    void addTemplates(std::shared_ptr<const TemplateLibrary> library);
     /// Removal takes effect at the end of the frame.
     void destroy(GameObject* object);
     void destroy(Component* component);
@@ -128,6 +135,7 @@ public:
     struct DelayedCall {
         Ref<Component> owner;  // the call ends with its owner
         double at;
+        uint64_t order;        // calls due in one frame run in the order they were made
         std::function<void()> call;
         bool cancelled = false;
     };
@@ -165,11 +173,15 @@ private:
     std::vector<std::unique_ptr<GameObject>> removed_;  // freed at the end of the frame
     std::vector<GameObject*> pendingObjectRemovals_;
     std::vector<Component*> pendingComponentRemovals_;
-    std::vector<DelayedCall> delayed_;
+    std::vector<DelayedCall> delayed_;      // a heap, soonest first
+    std::vector<DelayedCall> runningCalls_;  // the due ones while they run
+    uint64_t delayedOrder_ = 0;
+    size_t cancelledDelayed_ = 0;           // cancelled ones still in the heap
     std::vector<SceneObserver*> observers_;
     std::vector<Component*> batchWake_;
     int batch_ = 0;
     bool tearingDown_ = false;
+    std::vector<std::shared_ptr<const TemplateLibrary>> templateLibraries_;
 };
 
 template <class T>

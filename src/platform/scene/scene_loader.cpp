@@ -70,6 +70,7 @@ void build(Scene& scene, const SceneDesc& desc) {
         throw;
     }
     scene.endBatch();
+    scene.addTemplates(desc.templates);
 }
 
 SceneLoadResult rejected(const Scene& scene, SceneLoadResult result) {

@@ -56,6 +56,8 @@ void InputField::setText(const std::string& t) {
 
 void InputField::endEdit() { onEndEdit.invoke(OpArg{text}); }
 
+void InputField::submit() { onSubmit.invoke(OpArg{text}); }
+
 void InputField::insertText(const std::string& utf8) {
     std::string add = utf8Sanitize(utf8);
     // Control characters come as key presses, never as text.
@@ -111,6 +113,8 @@ void InputField::describe(ComponentSchema<InputField>& s) {
         .field("characterLimit", &InputField::characterLimit).atLeast(0)
         .field("onValueChanged", &InputField::onValueChanged)
         .field("onEndEdit", &InputField::onEndEdit)
+        .field("onSubmit", &InputField::onSubmit)
+        .field("focusOnShow", &InputField::focusOnShow)
         .field("placeholder", &InputField::placeholder)
         .field("fontSize", &InputField::fontSize).above(0)
         .field("textColor", &InputField::textColor)

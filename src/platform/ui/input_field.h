@@ -13,6 +13,10 @@ public:
     int characterLimit = 0;  ///< 0 means no limit.
     Binding onValueChanged;
     Binding onEndEdit;
+    /// Enter pressed while typing (the text is confirmed); the field stops taking keys.
+    Binding onSubmit;
+    /// Takes the keyboard as soon as it shows, so the player can type straight away.
+    bool focusOnShow = false;
     std::string placeholder;
     int fontSize = 32;  ///< Reference pixels. [Limit: > 0]
     Color textColor{0.1f, 0.1f, 0.12f, 1};
@@ -20,6 +24,7 @@ public:
     /// Replaces the text, cut to the limit on a character boundary; calls onValueChanged.
     void setText(const std::string& t);
     void endEdit();
+    void submit();
 
     // Editing as the keyboard does it; each calls onValueChanged when the text changes.
     /// Inserts at the caret what still fits under the limit; invalid bytes are dropped.

@@ -13,7 +13,10 @@ float Canvas::scaleFactor(float width, float height) const {
     const float lw = std::log2(width / referenceResolution.x);
     const float lh = std::log2(height / referenceResolution.y);
     const float m = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
-    return std::exp2(lw + (lh - lw) * m);
+    float scale = std::exp2(lw + (lh - lw) * m);
+    if (minShown.x > 0) scale = std::min(scale, width / minShown.x);
+    if (minShown.y > 0) scale = std::min(scale, height / minShown.y);
+    return scale;
 }
 
 void RectTransform::describe(ComponentSchema<RectTransform>& s) {
@@ -26,7 +29,8 @@ void RectTransform::describe(ComponentSchema<RectTransform>& s) {
 void Canvas::describe(ComponentSchema<Canvas>& s) {
     s.field("referenceResolution", &Canvas::referenceResolution).above(0)
         .field("matchWidthOrHeight", &Canvas::matchWidthOrHeight).range(0, 1)
-        .field("sortOrder", &Canvas::sortOrder);
+        .field("sortOrder", &Canvas::sortOrder)
+        .field("minShown", &Canvas::minShown).atLeast(0);
 }
 
 TV_REGISTER_COMPONENT(RectTransform)

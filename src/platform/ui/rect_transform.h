@@ -28,6 +28,9 @@ public:
     float matchWidthOrHeight = 0.5f;
     /// Higher draws on top.
     int sortOrder = 0;
+    /// The window always shows at least this much of the reference layout, whatever its shape:
+    /// the scale shrinks where the blend would push edge panels out. 0 for no limit. [reference pixels]
+    Vec2 minShown{0, 0};
 
     /// Reference pixels to window pixels for a window of that size.
     float scaleFactor(float width, float height) const;

@@ -10,7 +10,8 @@ void Text::describe(ComponentSchema<Text>& s) {
         .field("color", &Text::color)
         .field("alignment", &Text::alignment).range(0, 2)
         .field("bold", &Text::bold)
-        .field("backing", &Text::backing);
+        .field("backing", &Text::backing)
+        .field("wrap", &Text::wrap);
 }
 
 TV_REGISTER_COMPONENT(Text)

@@ -17,6 +17,8 @@ public:
     bool bold = false;
     /// A rounded plate behind the label, so it reads over any background; clear for none.
     Color backing{0, 0, 0, 0};
+    /// Long text breaks into lines at its spaces to fit the box's width (speech, hints).
+    bool wrap = false;
 
     static void describe(ComponentSchema<Text>& s);
 };

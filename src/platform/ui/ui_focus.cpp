@@ -7,6 +7,7 @@
 #include "platform/input/input.h"
 #include "platform/scene/game_object.h"
 #include "platform/ui/button.h"
+#include "platform/ui/input_field.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/ui_layout.h"
@@ -47,6 +48,7 @@ int nextFocus(const std::vector<FocusBox>& boxes, int current, const Vec2& way) 
 struct UiFocus::Target {
     Button* button = nullptr;
     Slider* slider = nullptr;
+    InputField* field = nullptr;
     FocusBox box;
     uint64_t id = 0;
     uint64_t group = 0;  // the screen: the element's ancestor right under its canvas
@@ -78,12 +80,15 @@ std::vector<UiFocus::Target> UiFocus::targets(const UiLayout& layout) const {
     for (const UiElement& e : layout.elements()) {
         auto* b = e.object->getComponent<Button>();
         auto* s = e.object->getComponent<Slider>();
+        auto* f = e.object->getComponent<InputField>();
         if (b && !(b->isActiveAndEnabled() && b->interactable)) b = nullptr;
         if (s && !s->isActiveAndEnabled()) s = nullptr;
-        if (!b && !s) continue;
+        if (f && !f->isActiveAndEnabled()) f = nullptr;
+        if (!b && !s && !f) continue;
         if (!reachableByTouch(layout, e)) continue;
         const Vec2 a = e.screenPoint(e.rectMin), c = e.screenPoint(e.rectMax);
-        out.push_back({b, b ? nullptr : s, {glm::min(a, c), glm::max(a, c)}, e.object->id(), screenOf(e)});
+        out.push_back({b, b ? nullptr : s, b || s ? nullptr : f, {glm::min(a, c), glm::max(a, c)}, e.object->id(),
+                       screenOf(e)});
     }
     return out;
 }
@@ -196,6 +201,17 @@ void UiFocus::process(const UiLayout& layout, const Input& input) {
         }
         if (const int next = nextFocus(boxes, current, w.dir); next >= 0) current = next;
     }
+    if (input.getKeyDown("MenuNext")) {
+        // The next control of the same screen, in the order the screen lists them.
+        const uint64_t group = ts[static_cast<size_t>(current)].group;
+        const size_t n = ts.size();
+        for (size_t step = 1; step < n; ++step) {
+            const size_t i = (static_cast<size_t>(current) + step) % n;
+            if (ts[i].group != group) continue;
+            current = static_cast<int>(i);
+            break;
+        }
+    }
     const Target& t = ts[static_cast<size_t>(current)];
     focused_ = t.id;
     focusedAt_ = t.box.centre();
@@ -203,6 +219,7 @@ void UiFocus::process(const UiLayout& layout, const Input& input) {
     if (t.button) t.button->setFocused(true);
     if (t.slider) t.slider->setFocused(true);
     if (t.button && input.getKeyDown("MenuPress")) t.button->click();
+    if (t.field && input.getKeyDown("MenuPress")) editRequest_ = t.field;
     if (input.getKeyDown("MenuBack")) pressBack(layout);
 }
 

@@ -5,7 +5,9 @@
 // it; Left and Right move a focused slider. Only what a tap could reach takes the focus: a
 // button under a dialog's shade is out of reach as it is for the mouse, so the focus stays in
 // the screen in front. A screen that opens focuses its remembered, its `firstFocus` or its
-// first button; "MenuBack" (and the window's Esc) presses the front-most `back` button. The
+// first button; "MenuBack" (and the window's Esc) presses the front-most `back` button;
+// "MenuNext" (Tab) goes to the next control in the screen's order. A text field takes the
+// focus like a button, and "MenuPress" on it starts typing. The
 // city's own controls keep their keys (the focus is off while they show), so a key never does
 // two things at once.
 #include <cstdint>
@@ -18,6 +20,7 @@
 namespace tv {
 
 class Input;
+class InputField;
 class UiLayout;
 
 /// A control's box in window pixels (y up).
@@ -49,6 +52,13 @@ public:
     std::vector<uint64_t> reachable(const UiLayout& layout) const;
     /// Clicks the front-most reachable `back` button; false when the screen has none.
     bool pressBack(const UiLayout& layout);
+    /// The text field "MenuPress" chose this frame to type into, or null; the window hands
+    /// it to the pointer, which owns the typing.
+    InputField* takeEditRequest() {
+        InputField* f = editRequest_;
+        editRequest_ = nullptr;
+        return f;
+    }
 
 private:
     struct Target;
@@ -56,6 +66,7 @@ private:
     uint64_t opening(const std::vector<Target>& ts, const std::set<uint64_t>& groups) const;
 
     uint64_t focused_ = 0;
+    InputField* editRequest_ = nullptr;
     Vec2 focusedAt_{0};
     std::set<uint64_t> groups_;               // the screens that held targets last frame
     std::map<uint64_t, uint64_t> remembered_;  // screen -> its last focused object

@@ -72,13 +72,49 @@ LabelFit fitLabel(const std::string& text, int pixelSize, bool bold, Vec2 room) 
     return f;
 }
 
+std::string wrapLines(const std::string& text, int pixelSize, bool bold, float width) {
+    // Measuring every word each frame would cost; a label keeps its lines until something changes.
+    struct Wrapped {
+        std::string text;
+        int pixelSize;
+        bool bold;
+        float width;
+        std::string lines;
+    };
+    static std::vector<Wrapped> cache;
+    for (const Wrapped& w : cache) {
+        if (w.pixelSize == pixelSize && w.bold == bold && w.width == width && w.text == text) return w.lines;
+    }
+    FontLibrary& fonts = FontLibrary::instance();
+    std::string lines, line;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find(' ', start);
+        if (end == std::string::npos) end = text.size();
+        const std::string word = text.substr(start, end - start);
+        const std::string longer = line.empty() ? word : line + " " + word;
+        if (!line.empty() && fonts.measure(longer, pixelSize, bold).x > width) {
+            lines += line + "\n";
+            line = word;
+        } else {
+            line = longer;
+        }
+        start = end + 1;
+    }
+    lines += line;
+    if (cache.size() >= 64) cache.erase(cache.begin());
+    cache.push_back({text, pixelSize, bold, width, lines});
+    return lines;
+}
+
 void paintLabel(const UiElement& e, uint64_t key, const std::string& text, int fontSize, bool bold, const Color& color,
                 int alignment, Vec2 lo, Vec2 hi, UiDrawList& out, const LabelLook& look) {
     if (text.empty() || color.a <= 0) return;
     const float s = e.pixelScale();
     const int px = static_cast<int>(std::lround(std::max(1, fontSize) * s));
     if (px < 4) return;
-    const LabelFit fit = fitLabel(text, px, bold, (hi - lo) * s);
+    const LabelFit fit = look.wrap ? fitLabel(wrapLines(text, px, bold, (hi.x - lo.x) * s), px, bold, (hi - lo) * s)
+                                   : fitLabel(text, px, bold, (hi - lo) * s);
     const Bitmap& b = TextCache::instance().get(key, fit.text, fit.pixelSize, bold);
     if (b.width <= 0) return;
     const Vec2 size(static_cast<float>(b.width) / s, static_cast<float>(b.height) / s);
@@ -193,7 +229,7 @@ void paintElement(const UiElement& e, UiDrawList& out, Vec2 window) {
     if (const Joystick* j = o.getComponent<Joystick>(); j && j->enabled()) paintJoystick(e, *j, out);
     if (const Text* t = o.getComponent<Text>(); t && t->enabled()) {
         paintLabel(e, o.id() | kKeyText, t->text, t->fontSize, t->bold, t->color, t->alignment, e.rectMin, e.rectMax, out,
-                   {t->backing, window});
+                   {t->backing, window, t->wrap});
     }
 }
 

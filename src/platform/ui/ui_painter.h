@@ -23,11 +23,15 @@ struct LabelFit {
     Vec2 size{0};  ///< Window pixels.
 };
 LabelFit fitLabel(const std::string& text, int pixelSize, bool bold, Vec2 roomPixels);
+/// The text with a line break at the last space before each line would pass `width` pixels.
+std::string wrapLines(const std::string& text, int pixelSize, bool bold, float width);
 
 /// Extras of a label: a plate behind it, and a window to stay inside.
 struct LabelLook {
     Color backing{0, 0, 0, 0};
     Vec2 window{0};
+    /// Break the text into lines at its spaces to fit the box's width.
+    bool wrap = false;
 };
 
 /// A quad covering a rectangle of an element's frame.

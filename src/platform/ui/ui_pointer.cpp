@@ -44,6 +44,7 @@ void UiPointer::reset() {
     focused_ = nullptr;
     focusedId_ = 0;
     scene_ = nullptr;
+    shownFields_.clear();
 }
 
 const UiElement* UiPointer::alive(const Capture& c) const {
@@ -121,21 +122,43 @@ void UiPointer::ended(Input& input, int id, const Vec2& p) {
     if (auto* j = e->object->getComponent<Joystick>()) j->endDrag(input);
 }
 
-void UiPointer::editField(Input& input) {
-    if (!focused_) return;
+bool UiPointer::editField(Input& input) {
+    if (!focused_) return false;
     if (!focused_->isActiveAndEnabled()) {
         focus(nullptr);
-        return;
+        return false;
     }
     InputField& f = *focused_;
     if (!input.textInput().empty()) f.insertText(input.textInput());
-    if (input.getKeyDown("Backspace")) f.backspace();
-    if (input.getKeyDown("Delete")) f.deleteForward();
-    if (input.getKeyDown("Left")) f.moveCaret(-1);
-    if (input.getKeyDown("Right")) f.moveCaret(1);
+    for (int i = input.getKeyPresses("Backspace"); i > 0; --i) f.backspace();
+    for (int i = input.getKeyPresses("Delete"); i > 0; --i) f.deleteForward();
+    f.moveCaret(input.getKeyPresses("Right") - input.getKeyPresses("Left"));
     if (input.getKeyDown("Home")) f.caretToStart();
     if (input.getKeyDown("End")) f.caretToEnd();
-    if (input.getKeyDown("Return")) focus(nullptr);
+    if (input.getKeyDown("Tab")) {
+        focus(nullptr);
+        return true;
+    }
+    if (input.getKeyDown("Return")) {
+        // Enter confirms: the field lets go first, so what it calls sees the edit ended.
+        focus(nullptr);
+        f.submit();
+        return true;
+    }
+    return false;
+}
+
+void UiPointer::focusShownFields() {
+    std::set<uint64_t> shown;
+    InputField* appeared = nullptr;
+    for (const UiElement& e : layout_.elements()) {
+        auto* f = e.object->getComponent<InputField>();
+        if (!f || !f->isActiveAndEnabled()) continue;
+        shown.insert(e.object->id());
+        if (f->focusOnShow && !shownFields_.count(e.object->id())) appeared = f;
+    }
+    shownFields_ = std::move(shown);
+    if (appeared) focus(appeared);
 }
 
 void UiPointer::process(Scene& scene, Input& input, float width, float height) {
@@ -163,9 +186,11 @@ void UiPointer::process(Scene& scene, Input& input, float width, float height) {
             case Touch::Phase::Stationary: break;
         }
     }
-    editField(input);
-    // Keys type into a focused field rather than press the game's controls.
-    input.setTyping(focused_ != nullptr);
+    focusShownFields();
+    const bool leftByKey = editField(input);
+    // Keys type into a focused field rather than press the game's controls; the key that ended
+    // the edit does nothing else.
+    input.setTyping(focused_ != nullptr || leftByKey);
 }
 
 }  // namespace tv

@@ -3,6 +3,7 @@
 // click, sliders follow the finger, input fields take focus, the joystick drags. Each touch
 // keeps the element it began on until it ends.
 #include <map>
+#include <set>
 
 #include "platform/base/math.h"
 #include "platform/ui/ui_layout.h"
@@ -28,6 +29,8 @@ public:
     bool capturing() const { return !captured_.empty(); }
     /// True while the touch is held on the interface: it began on an element or a panel.
     bool captures(int touchId) const { return captured_.count(touchId) > 0; }
+    /// Gives the field the keyboard (null takes it away), as a tap on it would.
+    void focusField(InputField* f) { focus(f); }
     /// Forgets everything (a new scene).
     void reset();
     const UiLayout& layout() const { return layout_; }
@@ -40,7 +43,9 @@ private:
     void began(Input& input, int id, const Vec2& p);
     void moved(Input& input, int id, const Vec2& p);
     void ended(Input& input, int id, const Vec2& p);
-    void editField(Input& input);
+    /// True when a key ended the edit this frame.
+    bool editField(Input& input);
+    void focusShownFields();
     void focus(InputField* f);
     const UiElement* alive(const Capture& c) const;
 
@@ -49,6 +54,7 @@ private:
     InputField* focused_ = nullptr;
     uint64_t focusedId_ = 0;
     Scene* scene_ = nullptr;
+    std::set<uint64_t> shownFields_;  // fields laid out last frame
 };
 
 }  // namespace tv

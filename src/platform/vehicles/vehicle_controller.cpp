@@ -11,6 +11,7 @@
 #include "platform/physics/wheel_collider.h"
 #include "platform/scene/component_schema.h"
 #include "platform/scene/scene.h"
+#include "platform/vehicles/vehicle_input_source.h"
 
 namespace tv {
 
@@ -56,6 +57,7 @@ bool VehicleController::ensureBuilt() {
         return false;
     }
     body_ = rb;
+    inputSource_ = gameObject().getComponent<VehicleInputSource>();
     build();
     return true;
 }
@@ -112,6 +114,7 @@ void VehicleController::readKeyboard() {
 void VehicleController::prePhysicsStep(float dt) {
     if (!hasStarted() || !ensureBuilt()) return;
     if (playerControlled && keyboardControl) readKeyboard();
+    else if (!playerControlled && inputSource_ && inputSource_->isActiveAndEnabled()) inputSource_->driveInput(*this, dt);
     applyWheelSettings();
     drive(dt);
 }
@@ -188,6 +191,7 @@ void VehicleController::readState() {
         w.isGrounded = info.inContact;
         w.compression = info.restLength - info.suspensionLength;
         w.rpm = glm::degrees(info.deltaRotation) / 0.02f / 6.0f;
+        w.skid = info.skid;
     }
 }
 

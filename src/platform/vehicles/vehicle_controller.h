@@ -2,7 +2,8 @@
 // The car's drive on Bullet's raycast vehicle. Engine power and the forward speed limit are read
 // and written by the game (upgrades, nitro); the wheels are the WheelCollider children of the
 // car. The player's car reads the keyboard itself in the simple control mode; otherwise whoever
-// drives it (the game's touch controls, traffic) writes `input` before each physics step.
+// drives it (the game's touch controls) writes `input` before each physics step, or a
+// VehicleInputSource beside the controller (traffic) is asked for it at each step.
 #include <memory>
 #include <vector>
 
@@ -15,6 +16,7 @@ namespace tv {
 class PhysicsWorld;
 class RaycastVehicle;
 class Rigidbody;
+class VehicleInputSource;
 class WheelCollider;
 
 struct VehicleInput {
@@ -77,6 +79,7 @@ private:
     PhysicsWorld* world_ = nullptr;
     Ref<Rigidbody> body_;
     std::vector<Ref<WheelCollider>> wheels_;
+    Ref<VehicleInputSource> inputSource_;
     bool warned_ = false;
 };
 

@@ -156,7 +156,7 @@ void WindowLoop::setPaused(bool paused) {
         keysAfterMenu_ = true;
     }
     pause_.setOpen(paused);
-    AudioListener::pause = paused;
+    AudioListener::setPaused(AudioPause::Menu, paused);
 }
 
 void WindowLoop::showSheet(bool show) {
@@ -253,7 +253,7 @@ void WindowLoop::pollEvents() {
 void WindowLoop::frameStart() {
     // Under the menu only the window's own keys change; the game's keep their state.
     static const std::set<std::string> windowKeys = {"Escape", "F1",       "F3",        "F11",      "F12",      "MenuUp",
-                                                     "MenuDown", "MenuLeft", "MenuRight", "MenuPress", "MenuBack"};
+                                                     "MenuDown", "MenuLeft", "MenuRight", "MenuPress", "MenuBack", "MenuNext"};
     // A key that closed the menu (Enter on resume, B) is still held as the game goes on: the
     // game's keys wait for it to come up, or Enter would get in the car and B open its door.
     if (keysAfterMenu_ && !pause_.open()) {
@@ -274,7 +274,10 @@ void WindowLoop::frameStart() {
     }
     if (options_.onFrameStart) options_.onFrameStart();
     // After the script, so that its keys move the focus too.
-    if (!pause_.open()) focus_.process(pointer_->layout(), engine_.input());
+    if (!pause_.open()) {
+        focus_.process(pointer_->layout(), engine_.input());
+        if (InputField* f = focus_.takeEditRequest()) pointer_->focusField(f);
+    }
     handleWindowKeys();
 }
 

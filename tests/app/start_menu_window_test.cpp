@@ -1,0 +1,107 @@
+// The start menu and the city's screen shapes in the window, played with real X key events:
+// the menu by the keyboard alone (Enter, Tab, Esc back, typing a name), and the
+// city's interface reclassified while its window is resized.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include "app/dump_lookup.h"
+#include "app/window_run.h"
+#include "render/xvfb_display.h"
+
+namespace {
+
+using StartMenuWindow = tvtest::WindowRun;
+
+int xdo(const std::string& args) { return std::system(("xdotool " + args + " >/dev/null 2>&1").c_str()); }
+
+bool waitFor(const std::filesystem::path& f, double seconds = 40) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!std::filesystem::exists(f)) {
+        if (std::chrono::steady_clock::now() > until) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    return true;
+}
+
+TEST_F(StartMenuWindow, TheKeyboardAloneStartsANewGameWithATypedName) {
+    tvtest::XvfbDisplay display;
+    if (!display.ok()) GTEST_SKIP() << "no virtual display: " << display.why();
+    if (tvtest::XvfbDisplay::findOnPath("xdotool").empty()) GTEST_SKIP() << "xdotool is not installed";
+    // Each key waits for the game to reach a dump, so a slow frame never takes two screens' keys.
+    std::string lines;
+    const char* steps[] = {"up", "choice", "back", "picked", "named"};
+    for (int i = 0; i < 5; ++i) lines += "at " + std::to_string(1 + 2 * i) + " dump " + path(std::string(steps[i]) + ".json") + "\n";
+    const std::string script = file("s.txt", lines + "at 16 quit\n");
+    std::atomic<bool> lost{false};
+    std::thread player([&] {
+        auto step = [&](const char* name) { lost = lost || !waitFor(dir / (std::string(name) + ".json"), 120); };
+        step("up");
+        xdo("search --sync --name TORVIK windowfocus --sync");
+        xdo("key Return");  // new game has the focus
+        step("choice");
+        xdo("key Escape");  // back to the main menu, not the pause menu
+        step("back");
+        xdo("key Return");
+        step("picked");
+        // Tab goes from the man to the woman; Enter picks her, and the name field takes the keys.
+        xdo("key Tab sleep 0.3 key Return");
+        step("named");
+        xdo("key BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace sleep 0.3");
+        // Latin letters: xdotool types others by remapping a spare key, which a busy machine can
+        // lose; Cyrillic text is the same UTF-8 path (the headless run and the field's tests).
+        xdo("type --delay 120 'Nika'");
+        xdo("sleep 0.3 key Return");
+    });
+    const tvtest::ProcessResult r = run({"--scene", "1", "--window", "1280x720", "--save", path("save.db"), "--script",
+                                         script, "--seconds", "120", "--dump", path("end.json")});
+    player.join();
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    ASSERT_FALSE(lost) << "the game's dump did not come";
+    // Where a lost key shows: which screen each step found.
+    for (const auto& [name, screen] : {std::pair{"choice.json", "choose_menu"}, {"back.json", "main_menu"},
+                                       {"picked.json", "choose_menu"}, {"named.json", "choose_menu_selected"}}) {
+        const nlohmann::json d = dump(name);
+        const nlohmann::json* menu = tvtest::objectAt(d, "Start_game");
+        ASSERT_NE(menu, nullptr) << name;
+        EXPECT_EQ(*tvtest::field(*menu, "Start_game", screen), true) << name;
+    }
+    const nlohmann::json end = dump("end.json");
+    EXPECT_EQ(end["scene"]["index"], 2) << "Enter in the name field confirms it";
+    EXPECT_EQ(end["store"]["sexual_character"]["value"], 2);
+    EXPECT_EQ(end["store"]["playername_save"]["value"], "Nika");
+}
+
+TEST_F(StartMenuWindow, TheCitysPanelsFollowTheWindowAsItIsResized) {
+    tvtest::XvfbDisplay display;
+    if (!display.ok()) GTEST_SKIP() << "no virtual display: " << display.why();
+    if (tvtest::XvfbDisplay::findOnPath("xdotool").empty()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string script = file("s.txt", "at 1 dump " + path("normal.json") + "\nat 40 quit\n"
+                                             "at 5 dump " + path("long.json") + "\n"
+                                             "at 9 dump " + path("pad.json") + "\n");
+    std::atomic<bool> lost{false};
+    std::thread player([&] {
+        lost = !waitFor(dir / "normal.json");
+        xdo("search --sync --name TORVIK windowsize --sync 1280 560");
+        lost = lost || !waitFor(dir / "long.json");
+        xdo("search --sync --name TORVIK windowsize --sync 900 700");
+        lost = lost || !waitFor(dir / "pad.json");
+    });
+    const tvtest::ProcessResult r = run({"--scene", "2", "--window", "1280x720", "--save", path("save.db"), "--script",
+                                         script, "--seconds", "10"});
+    player.join();
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    ASSERT_FALSE(lost) << "the game's dumps did not come";
+    for (const auto& [name, type] : {std::pair{"normal.json", 2}, {"long.json", 1}, {"pad.json", 3}}) {
+        const nlohmann::json d = dump(name);
+        const nlohmann::json* o = tvtest::objectAt(d, "UI_ratio_size");
+        ASSERT_NE(o, nullptr);
+        EXPECT_EQ(*tvtest::field(*o, "UI_ratio_size", "ratio_type"), type) << name;
+    }
+}
+
+}  // namespace
