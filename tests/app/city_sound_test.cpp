@@ -116,3 +116,21 @@ TEST_F(CitySoundState, EverySoundTheCityNamesIsMade) {
             }
     EXPECT_GT(named, 10);
 }
+
+TEST_F(CitySoundState, TrafficCarsAreHeardWithoutADriver) {
+    const tvtest::ProcessResult r = run({"--headless", "--scene", "2", "--save", path("save.db"), "--seconds", "5",
+                                         "--dump", path("city.json")});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const json city = dump("city.json");
+    int cars = 0;
+    for (const auto& o : city["objects"]) {
+        bool traffic = false;
+        for (const auto& c : o["components"]) traffic = traffic || c["class"] == "TrafficCar";
+        if (!traffic) continue;
+        ++cars;
+        const json* on = tvtest::field(o, "CarAudio", "engineOn");
+        ASSERT_NE(on, nullptr) << o["path"];
+        EXPECT_TRUE(on->get<bool>()) << o["path"];
+    }
+    EXPECT_GE(cars, 10);
+}

@@ -98,6 +98,8 @@ bool trafficTemplate(const json& meshes, const Body& body, const json& colours, 
                                                     {"playerControlled", false}, {"keyboardControl", false}}));
     comps.push_back(component("TrafficCar", {{"halfLength", len / 2}, {"halfWidth", width / 2}, {"wheelBase", 2.7}}));
     comps.push_back(component("DestroySceneObject", {{"clearDistance", 150}, {"myRoot", "."}, {"myBody", "./body"}, {"vehicle", true}}));
+    // Traffic is heard: its engine runs without a driver, quieter than the player's and gone by 70 m.
+    comps.push_back(component("CarAudio", {{"alwaysRunning", true}, {"engineVolume", 0.45}}));
     car["components"] = comps;
 
     json children = json::array();
