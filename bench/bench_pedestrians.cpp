@@ -20,8 +20,10 @@ using namespace tvbench;
 
 namespace {
 
-// Every pedestrian of the city, the talking pairs' ones too, removed; then `count` made anew.
+// Every pedestrian of the city, the talking pairs' and the population manager's too, removed
+// (the manager makes no more; its traffic drives on); then `count` made anew.
 void populate(tv::Scene& scene, tv::NavSystem& nav, const std::vector<tv::Template>& looks, int count) {
+    if (tv::Component* manager = scene.findComponent("PopulationManager")) manager->setEnabled(false);
     for (tv::AICharacterControl* p : scene.findComponents<tv::AICharacterControl>()) scene.destroy(&p->gameObject());
     std::vector<tv::Vec3> spots;
     for (const tv::Vec3& v : nav.mesh()->triangulationVertices())
