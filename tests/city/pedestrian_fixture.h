@@ -21,10 +21,10 @@
 namespace tvtest {
 
 /// Answers queued per range (whole numbers) or in order (any float range), else draws.
-struct ScriptedRandom : tv::Random {
+struct PedestrianDice : tv::Random {
     std::map<std::pair<int, int>, std::deque<int>> ints;
     std::deque<float> floats;
-    ScriptedRandom() : tv::Random(5) {}
+    PedestrianDice() : tv::Random(5) {}
     int range(int a, int b) override {
         auto it = ints.find({a, b});
         if (it != ints.end() && !it->second.empty()) {
@@ -45,7 +45,7 @@ struct ScriptedRandom : tv::Random {
 };
 
 struct PedestrianTest : ::testing::Test, EngineServices {
-    ScriptedRandom dice;
+    PedestrianDice dice;
     std::unique_ptr<tv::Engine> engine;
     tv::Scene* scene = nullptr;
     tv::NavSystem* nav = nullptr;
