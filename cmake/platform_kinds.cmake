@@ -6,6 +6,15 @@ pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)
 target_link_libraries(torvik_physics PRIVATE PkgConfig::BULLET)
 # --- end physics ---
 
+# --- nav (Recast/Detour): only src/platform/nav includes it ---
+find_path(RECAST_INCLUDE_DIR Recast.h PATH_SUFFIXES recastnavigation REQUIRED)
+find_library(RECAST_LIBRARY Recast REQUIRED)
+find_library(DETOUR_LIBRARY Detour REQUIRED)
+find_library(DETOUR_CROWD_LIBRARY DetourCrowd REQUIRED)
+target_include_directories(torvik_nav PRIVATE ${RECAST_INCLUDE_DIR})
+target_link_libraries(torvik_nav PRIVATE ${DETOUR_CROWD_LIBRARY} ${DETOUR_LIBRARY} ${RECAST_LIBRARY})
+# --- end nav ---
+
 # --- window, render, ui, input, audio: SDL2, SDL2_ttf, libepoxy, OpenAL Soft ---
 # Only render includes GL (epoxy); only audio includes OpenAL; SDL serves the window and input,
 # SDL2_ttf the interface's glyphs.

@@ -26,6 +26,7 @@
 #include "platform/input/input.h"
 #include "platform/loop/engine.h"
 #include "platform/loop/quit_signals.h"
+#include "platform/nav/nav_system.h"
 #include "platform/scene/component_registry.h"
 #include "platform/scene/schema_dump.h"
 #include "platform/store/save_store.h"
@@ -152,6 +153,9 @@ int runApp(const std::vector<std::string>& args, std::ostream& out, std::ostream
     engine.provide(&startup->settings);
     GameLanguage language(info.language);
     engine.provide(&language);
+    // The walkers' mesh is kept beside the save, so a second start reads it instead of building.
+    NavCacheLocation navCache{savePath.parent_path() / (savePath.filename().string() + ".navmesh")};
+    engine.provide(&navCache);
     // A headless run never starts a browser; the addresses asked for show in dumps.
     RecordingUrlOpener recordedUrls;
     XdgUrlOpener browser;

@@ -228,7 +228,7 @@ TEST_F(CarriedObject, FollowsItsBoneThroughAClip) {
     auto* socket = bottle->addComponent<tv::BoneSocket>();
     socket->bone = "hand_r";
     socket->offset = {0, -0.08f, 0.02f};
-    anim->setBool("Drink", true);
+    anim->setBool("drink", true);
     const int hand = anim->boneIndex("hand_r");
     float travelled = 0;
     tv::Vec3 last = bottle->position();

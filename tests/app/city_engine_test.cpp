@@ -83,9 +83,18 @@ TEST_F(CityDrop, CarLandsOnItsWheelsOnTheRoadAndTheRestOfTheCityStaysPut) {
         return false;
     };
     int moved = 0;
+    // Pedestrians walk: they and what they carry are no part of the city's standing things.
+    std::vector<std::string> walkers;
+    for (const auto& [path, o] : before)
+        if ((*o).value("tag", "") == "Human") walkers.push_back(path + "/");
+    const auto walking = [&](const std::string& path) {
+        for (const std::string& w : walkers)
+            if (path + "/" == w || path.rfind(w, 0) == 0) return true;
+        return false;
+    };
     for (const auto& [path, o] : before) {
         // The interface removes its own pieces (the start blackout); they are no physics.
-        if (!after.count(path) || path == "PlayerCar" || path.rfind("PlayerCar/", 0) == 0 || inACar(path)) continue;
+        if (!after.count(path) || path == "PlayerCar" || path.rfind("PlayerCar/", 0) == 0 || inACar(path) || walking(path)) continue;
         // Coins, packs and markers turn by themselves.
         if (turnsByItself(before, path)) continue;
         const json& later = *after.at(path);

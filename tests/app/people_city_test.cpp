@@ -2,7 +2,9 @@
 // standing on its feet, turning to where it walks and stepping with the walk or the run clip.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "app/window_run.h"
 #include "platform/base/math.h"
@@ -26,18 +28,44 @@ struct Box {
 };
 
 // Where two pictures of one place differ clearly: the person drawn in two looks.
+// The changed pixels around the one nearest the middle of the view (the player), joined across
+// gaps of a few pixels: walkers far down the street change pixels of their own elsewhere.
 Box changed(const tvtest::PngImage& a, const tvtest::PngImage& b) {
-    Box box;
-    for (int y = 0; y < a.height; ++y) {
-        for (int x = 0; x < a.width; ++x) {
-            const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(a.width) + static_cast<size_t>(x)) * 4;
+    const int w = a.width, h = a.height;
+    std::vector<char> mask(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
+    int seed = -1;
+    long best = -1;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4;
             int d = 0;
             for (int c = 0; c < 3; ++c) d += std::abs(int(a.rgba[i + c]) - int(b.rgba[i + c]));
             if (d < 60) continue;
-            ++box.pixels;
-            box.x0 = std::min(box.x0, x), box.x1 = std::max(box.x1, x);
-            box.y0 = std::min(box.y0, y), box.y1 = std::max(box.y1, y);
+            mask[static_cast<size_t>(y * w + x)] = 1;
+            const long dist = long(x - w / 2) * (x - w / 2) + long(y - h / 2) * (y - h / 2);
+            if (best < 0 || dist < best) best = dist, seed = y * w + x;
         }
+    }
+    Box box;
+    if (seed < 0) return box;
+    std::vector<int> todo{seed};
+    mask[static_cast<size_t>(seed)] = 2;
+    const int gap = 4;
+    while (!todo.empty()) {
+        const int at = todo.back();
+        todo.pop_back();
+        const int x = at % w, y = at / w;
+        ++box.pixels;
+        box.x0 = std::min(box.x0, x), box.x1 = std::max(box.x1, x);
+        box.y0 = std::min(box.y0, y), box.y1 = std::max(box.y1, y);
+        for (int ny = std::max(0, y - gap); ny <= std::min(h - 1, y + gap); ++ny)
+            for (int nx = std::max(0, x - gap); nx <= std::min(w - 1, x + gap); ++nx) {
+                char& m = mask[static_cast<size_t>(ny * w + nx)];
+                if (m == 1) {
+                    m = 2;
+                    todo.push_back(ny * w + nx);
+                }
+            }
     }
     return box;
 }

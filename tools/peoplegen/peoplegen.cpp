@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <map>
 #include <string>
@@ -223,6 +224,19 @@ Still with(Still s, const std::map<std::string, std::array<float, 3>>& change, s
     return s;
 }
 
+// Thrown down by a car: knocked off the feet, arms out, face down on the ground where the
+// get-up starts; with the get-up it fills the three seconds the pedestrian stays down.
+Clip knockedDown(const Still& stand, const Still& lying) {
+    Still hit = with(stand, {{"hips", {-25, 0, 10}}, {"chest", {-15, 0, 0}}, {"head", {-25, 0, 0}},
+                             {"upperarm_l", {-40, 0, 70}}, {"upperarm_r", {-40, 0, -70}}, {"thigh_l", {-35, 0, 0}},
+                             {"shin_l", {40, 0, 0}}},
+                     {0, -0.05f, 0});
+    Still tumble = with(lying, {{"hips", {40, 0, -15}}, {"upperarm_l", {-120, 0, 40}}, {"upperarm_r", {-110, 0, -40}},
+                                {"thigh_r", {-30, 0, 0}}, {"shin_r", {60, 0, 0}}},
+                        {0, -0.15f, 0});
+    return posed("knocked_down", 1.2f, false, {{0, stand}, {0.2f, hit}, {0.7f, tumble}, {1.2f, lying}});
+}
+
 std::vector<Clip> clips() {
     std::vector<Clip> out;
     const Still stand = standing();
@@ -263,6 +277,7 @@ std::vector<Clip> clips() {
                                    {"upperarm_l", {-40, 0, 10}}, {"upperarm_r", {-20, 0, -10}}, {"forearm_l", {-40, 0, 0}}},
                            {0, -0.34f, 0});
         out.push_back(posed("get_up", 1.8f, false, {{0, lying}, {0.5f, push}, {1.1f, kneel}, {1.8f, stand}}));
+        out.push_back(knockedDown(stand, lying));
     }
     // Getting into the car: reach for the handle, pull the door, duck in and sit; then the reverse.
     {
@@ -387,6 +402,40 @@ std::vector<Clip> clips() {
     return out;
 }
 
+// The pedestrians' states, driven by the bools their behaviour pulses: a pulse starts an
+// animation that plays to its end; "phone_look" and the talk bools hold theirs.
+using StateAdder = std::function<void(const std::string& name, const std::string& clip)>;
+using TransitionAdder = std::function<void(ordered_json from, const std::string& to, ordered_json when, float blend, bool atEnd)>;
+void pedestrianStates(ordered_json& states, const StateAdder& state, const TransitionAdder& transition) {
+    auto go = [&](ordered_json from, const std::string& to, ordered_json when, float blend, bool atEnd = false) {
+        transition(std::move(from), to, std::move(when), blend, atEnd);
+    };
+    const ordered_json none;
+    for (const char* n : {"drink", "phone", "talk", "angry", "pick_up", "greet", "gesture"}) state(n, n);
+    state("knocked_down", "knocked_down");
+    // A scared pedestrian runs bent and looking back, from a walk up to the full scared run.
+    states.push_back({{"name", "scared_move"},
+                      {"blend", {{"param", "Forward"}, {"clips", {{"walk", 0.0, 0.3}, {"scared_run", 0.6, 1.0}}}}}});
+    const ordered_json standing = {"idle", "move", "scared_move"};
+    go("*", "knocked_down", {{"padenie", true}}, 0.08f);
+    go("knocked_down", "get_up", none, 0.2f, true);
+    go(standing, "greet", {{"hello_anim01", true}}, 0.2f);
+    go(standing, "gesture", {{"talk_no_anim", true}}, 0.2f);
+    go(standing, "angry", {{"angry1_anim", true}}, 0.2f);
+    go(standing, "angry", {{"angry2_anim", true}}, 0.2f);
+    go(standing, "drink", {{"drink", true}}, 0.3f);
+    go(standing, "phone", {{"phone_look", true}}, 0.3f);
+    go(standing, "pick_up", {{"podbor", true}}, 0.2f);
+    for (int i = 1; i <= 8; ++i) go(standing, "talk", {{"talk_anim0" + std::to_string(i), true}}, 0.3f);
+    for (const char* n : {"greet", "gesture", "pick_up"}) go(n, "idle", none, 0.3f, true);
+    // Drinking and the angry outburst loop until the pedestrian walks on.
+    for (const char* n : {"angry", "drink"}) go(n, "idle", {{"Walk", true}}, 0.3f);
+    go("phone", "idle", {{"phone_look", false}}, 0.3f);
+    go("talk", "idle", {{"talk_stop", true}}, 0.3f);
+    go({"idle", "move"}, "scared_move", {{"Walk", true}, {"Scared", true}}, 0.15f);
+    go("scared_move", "idle", {{"Walk", false}}, 0.25f);
+}
+
 ordered_json controllers(const std::string& kind) {
     ordered_json states = ordered_json::array(), tr = ordered_json::array();
     auto state = [&](const std::string& n, const std::string& clip) { states.push_back({{"name", n}, {"clip", clip}}); };
@@ -437,20 +486,7 @@ ordered_json controllers(const std::string& kind) {
         go({"open_door", "get_in", "sit", "close_door_in", "drive", "open_door_in", "get_out"}, "idle",
            {{"OpenDoor", false}, {"GetIn", false}, {"GetOut", false}, {"Sit", false}, {"CloseDoor", false}}, 0.3f);
     } else {
-        for (const char* s : {"drink", "phone", "talk", "angry"}) state(s, s);
-        for (const char* s : {"pick_up", "greet", "gesture"}) state(s, s);
-        state("scared_run", "scared_run");
-        const std::map<std::string, std::string> loops = {{"Drink", "drink"}, {"Phone", "phone"}, {"Talk", "talk"}, {"Angry", "angry"}};
-        for (const auto& [param, s] : loops) {
-            go("idle", s, {{param, true}}, 0.3f);
-            go(s, "idle", {{param, false}}, 0.3f);
-        }
-        for (const auto& [param, s] : std::map<std::string, std::string>{{"PickUp", "pick_up"}, {"Greet", "greet"}, {"Gesture", "gesture"}}) {
-            go({"idle", "talk"}, s, {{param, true}}, 0.2f);
-            go(s, "idle", none, 0.3f, true);
-        }
-        go("*", "scared_run", {{"Scared", true}}, 0.15f);
-        go("scared_run", "idle", {{"Scared", false}}, 0.3f);
+        pedestrianStates(states, state, go);
     }
     return {{"start", "idle"}, {"defaults", {{"OnGround", true}}}, {"states", states}, {"transitions", tr}};
 }

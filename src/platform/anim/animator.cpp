@@ -192,6 +192,15 @@ void Animator::updateModel() {
     }
 }
 
+void Animator::setBoneModel(int bone, const Vec3& position, const Quat& rotation) {
+    if (!rig_ || bone < 0 || bone >= boneCount_) return;
+    modelPos_[bone] = position;
+    modelRot_[bone] = rotation;
+    Mat4 m = glm::mat4_cast(rotation);
+    m[3] = Vec4(position - glm::mat3(m) * rig_->bones[bone].head, 1);
+    palette_[bone] = m;
+}
+
 void Animator::describe(ComponentSchema<Animator>& s) {
     s.field("controller", &Animator::controller)
         .field("speed", &Animator::speed).atLeast(0)

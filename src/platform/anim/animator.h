@@ -52,6 +52,8 @@ public:
     const Quat& boneRotation(int bone) const { return modelRot_[bone]; }
     /// Skinning matrices: rest pose to posed, in the object's space.
     const std::array<Mat4, kMaxBones>& palette() const { return palette_; }
+    /// Poses one bone in the object's space from outside (a limp ragdoll, once the animator is off).
+    void setBoneModel(int bone, const Vec3& position, const Quat& rotation);
     const Pose& pose() const { return pose_; }
     /// Size of the drawn body against the rig (its height over the rig's); bone sockets use it.
     float modelScale() const { return modelScale_; }
