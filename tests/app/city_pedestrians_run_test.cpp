@@ -102,11 +102,12 @@ TEST_F(CityPedestrians, WalkThePavementsAndCrossOnlyAtCrossings) {
 }
 
 TEST_F(CityPedestrians, CarDrivenIntoATalkingPairKillsItAndTheRagdollsLieUntilRemoved) {
-    // The pair talking before the shop; the car comes along the pavement at full throttle.
+    // The pair talking before the shop; the car comes along the pavement at full throttle, in
+    // line with the pair and past the bin at the kerb.
     const std::string gc = "call type:GameControl GameControl ";
     const tvtest::ProcessResult r = playCity("at 0.5 place tag:Player 1035.8 20.3 1084.0 216\n"
                                              "at 1 " + gc + "GetInVehicle\n"
-                                             "at 8.5 place PlayerCar 903 20.6 1099.5 270\n"
+                                             "at 8.5 place PlayerCar 912 20.6 1099.9 270\n"
                                              "at 8.9 dump " + path("before.json") + "\n"
                                              "at 9 " + gc + "VehicleAccelForward 1\n"
                                              "at 12.8 " + gc + "VehicleAccelForward 0\n"
@@ -117,16 +118,20 @@ TEST_F(CityPedestrians, CarDrivenIntoATalkingPairKillsItAndTheRagdollsLieUntilRe
                                              "at 28.1 quit\n", 29);
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const json before = dump("before.json"), hit = dump("hit.json"), later = dump("later.json");
-    std::vector<std::string> pair;
+    // The pair, and whoever else stands in the car's path along the pavement.
+    std::vector<std::string> inPath;
+    int talkers = 0;
     for (const json& o : before["objects"]) {
-        if (!walker(o) || o["name"].get<std::string>().rfind("Talking_pair_", 0) != 0) continue;
+        if (!walker(o)) continue;
         const float x = o["position"][0], z = o["position"][2];
-        if (std::abs(x - 889) < 2 && std::abs(z - 1099.5f) < 1) pair.push_back(o["path"]);
+        if (x < 885 || x > 912 || std::abs(z - 1099.9f) > 1.2f) continue;
+        inPath.push_back(o["path"]);
+        talkers += o["name"].get<std::string>().rfind("Talking_pair_", 0) == 0;
     }
-    ASSERT_EQ(pair.size(), 2u) << "the pair before the shop";
+    ASSERT_EQ(talkers, 2) << "the pair before the shop";
     // Whom the car catches full on dies (the other may be thrown aside and only knocked down).
     int dead = 0;
-    for (const std::string& p : pair) {
+    for (const std::string& p : inPath) {
         const json* body = tvtest::dumpedObject(hit, p);
         ASSERT_NE(body, nullptr) << p;
         if (walker(*body)) continue;
