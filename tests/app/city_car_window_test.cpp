@@ -60,7 +60,7 @@ struct CityCarWindow : tvtest::WindowRun {
             for (const auto& [key, value] : keys) store->SetInt(key, value);
             store->close();
         }
-        const std::string script = std::string(kViewpoint) + "at 3.5 screenshot " + path(name + ".png") + "\nat 3.6 quit\n";
+        const std::string script = std::string(tvtest::kQuietStreet) + kViewpoint + "at 3.5 screenshot " + path(name + ".png") + "\nat 3.6 quit\n";
         const tvtest::ProcessResult r =
             run({"--scene", "2", "--save", save, "--script", file(name + ".txt", script), "--seconds", "30"});
         EXPECT_EQ(r.exitCode, 0) << r.err;

@@ -66,7 +66,7 @@ TEST_F(CitySound, TheEngineStartsWhenSeatedFollowsTheRevolutionsAndTheTyresSquea
     NEED_DISPLAY();
     // On foot at rest until 3 s, seated by about 5.7 s, full throttle 7..13 s, then the hand
     // brake with the wheel turned until the end.
-    const std::string script = std::string(kAtTheDoor) + "at 3 " + kControl + "GetInVehicle\n" +
+    const std::string script = std::string(tvtest::kQuietStreet) + kAtTheDoor + "at 3 " + kControl + "GetInVehicle\n" +
                                "at 7 " + kControl + "VehicleAccelForward 1\n" +
                                "at 13 " + kControl + "VehicleAccelForward 0\n" +
                                "at 13 " + kControl + "VehicleHandBrake true\n" +
@@ -139,7 +139,7 @@ TEST_F(CitySound, AFasterCrashIsLouder) {
     const std::string place = "place PlayerCar " + std::to_string(x) + " 20.65 " + std::to_string(z) + " 0\n";
     // Events only come later than planned when frames are slow, so each stretch ends where the
     // next part of the script starts.
-    const std::string script = std::string(kAtTheDoor) + "at 1 " + kControl + "GetInVehicle\n" +
+    const std::string script = std::string(tvtest::kQuietStreet) + kAtTheDoor + "at 1 " + kControl + "GetInVehicle\n" +
                                "at 4.5 " + place + "at 4.6 " + kControl + "VehicleAccelForward 0.3\n" +
                                "at 14.2 " + kControl + "VehicleAccelForward 0\n" + "at 14.3 dump " + path("slow.json") + "\n" +
                                "at 14.5 " + place + "at 14.6 " + kControl + "VehicleAccelForward 1\n" +
@@ -190,7 +190,7 @@ TEST_F(CitySound, TheVolumeSliderAtZeroSilencesEverything) {
     NEED_DISPLAY();
     // Driving with the horn held, the settings' slider is moved to 0; a later run starts silent.
     const std::string slider = "call GarageCanvas/ui_settingpanel/ui_settings_sound_slider Slider SetValue ";
-    const std::string script = std::string(kAtTheDoor) + "at 1 " + kControl + "GetInVehicle\n" + "at 4.5 " + kControl +
+    const std::string script = std::string(tvtest::kQuietStreet) + kAtTheDoor + "at 1 " + kControl + "GetInVehicle\n" + "at 4.5 " + kControl +
                                "VehicleAccelForward 1\n" + "at 5 call Game_controller Game_controller HornOn\n" +
                                "at 6.5 " + slider + "0\n" + "at 9 quit\n";
     const tvtest::Wave w = record("slider", script);
@@ -211,7 +211,7 @@ TEST_F(CitySound, ThePauseMenuHoldsTheGamesSoundsAndLetsThemGo) {
     if (tvtest::XvfbDisplay::findOnPath("xdotool").empty()) GTEST_SKIP() << "xdotool is not installed";
     // Driving, then Esc pressed as a player presses it (game time stands still under the menu,
     // so the script cannot close it), then Esc again.
-    const std::string script = std::string(kAtTheDoor) + "at 1 " + kControl + "GetInVehicle\n" + "at 4.5 " + kControl +
+    const std::string script = std::string(tvtest::kQuietStreet) + kAtTheDoor + "at 1 " + kControl + "GetInVehicle\n" + "at 4.5 " + kControl +
                                "VehicleAccelForward 0.3\n" + "at 10 quit\n";
     std::thread player([] {
         auto xdo = [](const std::string& args) { return std::system(("xdotool " + args + " >/dev/null 2>&1").c_str()); };

@@ -10,6 +10,11 @@
 
 namespace tvtest {
 
+/// Script lines that keep the city's population manager from making traffic and pedestrians:
+/// for pictures and recordings that must not change with whoever passes by.
+inline constexpr const char* kQuietStreet =
+    "at 0 call Population PopulationManager SetTrafficCars 0\nat 0 call Population PopulationManager SetPedestrians 0\n";
+
 /// The dumped object at a path, or null.
 inline const nlohmann::json* dumpedObject(const nlohmann::json& dump, const std::string& path) {
     for (const auto& o : dump["objects"]) {
