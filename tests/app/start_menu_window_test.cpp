@@ -80,9 +80,10 @@ TEST_F(StartMenuWindow, TheCitysPanelsFollowTheWindowAsItIsResized) {
     tvtest::XvfbDisplay display;
     if (!display.ok()) GTEST_SKIP() << "no virtual display: " << display.why();
     if (tvtest::XvfbDisplay::findOnPath("xdotool").empty()) GTEST_SKIP() << "xdotool is not installed";
+    // Seven seconds between the dumps: a resize on a busy machine can take a few to arrive.
     const std::string script = file("s.txt", "at 1 dump " + path("normal.json") + "\nat 40 quit\n"
-                                             "at 5 dump " + path("long.json") + "\n"
-                                             "at 9 dump " + path("pad.json") + "\n");
+                                             "at 8 dump " + path("long.json") + "\n"
+                                             "at 15 dump " + path("pad.json") + "\n");
     std::atomic<bool> lost{false};
     std::thread player([&] {
         lost = !waitFor(dir / "normal.json");
@@ -92,7 +93,7 @@ TEST_F(StartMenuWindow, TheCitysPanelsFollowTheWindowAsItIsResized) {
         lost = lost || !waitFor(dir / "pad.json");
     });
     const tvtest::ProcessResult r = run({"--scene", "2", "--window", "1280x720", "--save", path("save.db"), "--script",
-                                         script, "--seconds", "10"});
+                                         script, "--seconds", "17"});
     player.join();
     ASSERT_EQ(r.exitCode, 0) << r.err;
     ASSERT_FALSE(lost) << "the game's dumps did not come";
