@@ -248,15 +248,17 @@ TEST_F(ControlsRun, EscapeFromTheScriptPausesAndTheMenuOpensTheSheet) {
     tvtest::XvfbDisplay display;
     if (!display.ok()) GTEST_SKIP() << "no virtual display: " << display.why();
     if (tvtest::XvfbDisplay::findOnPath("xdotool").empty()) GTEST_SKIP() << "xdotool is not installed";
-    const std::string script = file("s.txt", "at 1 key Escape down\n");
+    // The dump comes in the frame the menu opens, however long the city took to load.
+    const std::string script = file("s.txt", "at 1 dump " + path("paused.json") + "\nat 1 key Escape down\n");
     std::thread player([&] {
         xdo("search --sync --name TORVIK");
-        std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+        waitFor(dir / "paused.json");
+        std::this_thread::sleep_for(std::chrono::milliseconds(800));
         // The menu's middle button in a 1280x720 window.
         xdo("mousemove 640 403 click 1");
     });
-    const ProcessResult r = run({"--scene", "2", "--window", "1280x720", "--script", script, "--seconds", "5",
-                                 "--screenshot-at", "4.5", path("sheet.png"), "--dump", path("end.json")});
+    const ProcessResult r = run({"--scene", "2", "--window", "1280x720", "--script", script, "--seconds", "14",
+                                 "--screenshot-at", "13", path("sheet.png"), "--dump", path("end.json")});
     player.join();
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_LT(dump("end.json")["time"].get<double>(), 1.1) << "game time stands still under the pause menu";
