@@ -175,6 +175,52 @@ TEST_F(EconomyCity, TheDealersOfferLeadsToAnOwnedDormitoryThatPaysAgainAfterARes
     EXPECT_EQ(money(later) - money(start), 6) << "1 every 1.5 s";
 }
 
+TEST_F(EconomyCity, TheDealerAnswersFromAFewStepsByTheKeyOnHisButtonAndTheMinimapPointsToTheSellers) {
+    saveWith("game.db", {{"sexual_character", 1}}, {{"playername_save", "Ivan"}});
+    const json look = [&] {
+        EXPECT_EQ(headless("look.db", "at 0.5 dump " + path("look.json") + "\nat 0.6 quit\n", 5).exitCode, 0);
+        return dump("look.json");
+    }();
+    const json* dealer = objectAt(look, "Dealer");
+    ASSERT_TRUE(dealer);
+    const float dx = (*dealer)["position"][0], dz = (*dealer)["position"][2];
+    // Five metres short of him, where his speech is long readable, and the Deal key pressed.
+    std::ostringstream script;
+    script << "at 1 place tag:Player " << dx << " 20.8 " << dz - 5 << " 0\n"
+           << "at 2 dump " << path("near.json") << "\n"
+           << "at 2.1 key Deal down\nat 2.2 key Deal up\n"
+           << "at 3 dump " << path("after.json") << "\nat 3.1 quit\n";
+    const tvtest::ProcessResult r = headless("game.db", script.str(), 6);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const json near = dump("near.json");
+    EXPECT_TRUE(active(near, "Dealer/Canvas/Panel_dialog"));
+    EXPECT_TRUE(active(near, "Dealer/Canvas/Button")) << "the button shows a few steps from him";
+    EXPECT_TRUE(active(near, "Dealer/Canvas/Button/Key"));
+    EXPECT_EQ(label(near, "Dealer/Canvas/Button/Key/Text"), "B");
+    const json after = dump("after.json");
+    EXPECT_TRUE(after["store"].contains("sentence_buy_house_save")) << "B answered him";
+    // Every seller is far off the minimap's picture: its icon waits at the rim, on the line to it.
+    const json* cam = objectAt(after, "Minimap_world/Minimap_camera");
+    ASSERT_TRUE(cam);
+    const float cx = (*cam)["position"][0], cz = (*cam)["position"][2];
+    const float shown = field(*cam, "Camera", "orthographicSize")->get<float>();
+    for (const char* seller : {"HouseSellers/House_sale_01", "HouseSellers/House_sale_02", "HouseSellers/House_sale_03"}) {
+        SCOPED_TRACE(seller);
+        const json* s = objectAt(after, seller);
+        const json* icon = objectAt(after, std::string(seller) + "/Minimap_icon");
+        ASSERT_TRUE(s && icon);
+        EXPECT_TRUE(active(after, std::string(seller) + "/Minimap_icon"));
+        EXPECT_EQ(*field(*icon, "MinimapRimIcon", "atRim"), true);
+        const float sx = float((*s)["position"][0]) - cx, sz = float((*s)["position"][2]) - cz;
+        const float ix = float((*icon)["position"][0]) - cx, iz = float((*icon)["position"][2]) - cz;
+        const float ia = std::hypot(ix, iz), sa = std::hypot(sx, sz);
+        EXPECT_GT(sa, shown) << "off the map";
+        EXPECT_LT(ia, shown - 5) << "inside the picture";
+        EXPECT_GT(ia, shown * 0.7f) << "at its rim";
+        EXPECT_GT((ix * sx + iz * sz) / (ia * sa), 0.999f) << "on the way to the seller";
+    }
+}
+
 // What the player sees: counts of pixels of a colour in a part of the picture.
 int pixelsLike(const tvtest::PngImage& img, int x0, int y0, int x1, int y1, bool (*like)(int r, int g, int b)) {
     int n = 0;

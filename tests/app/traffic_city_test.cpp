@@ -1,6 +1,7 @@
 // The shipped city's traffic and street props through the real binary: a minute of traffic
 // that keeps to the roads without piling up, the main camera's drawing distances, and a bin
-// on a pavement that the car breaks once and that is gone a while later.
+// on a pavement that the car breaks once and that is gone a while later, and props hit at town
+// speed that cost the car little and fly off.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -150,6 +151,58 @@ TEST_F(TrafficCity, TheCarBreaksABinOnThePavementOnceAndItIsGoneLater) {
     for (const auto& o : later["objects"]) {
         EXPECT_NE(o["path"], path) << "still there 8 s after breaking";
         EXPECT_NE(o["path"], "Prop_litter") << "litter lives 10 s";
+    }
+}
+
+TEST_F(TrafficCity, ABinOrABenchHitAtFiftyCostsTheCarLittleAndFliesOff) {
+    const json props = json::parse(tvtest::readFile(std::filesystem::path(TORVIK_ASSETS) / "scenes/city/props.json"));
+    for (const std::string kind : {"Prop_bin_", "Prop_bench_"}) {
+        SCOPED_TRACE(kind);
+        const json* prop = nullptr;
+        for (const auto& o : props["objects"])
+            if (o["name"] == "StreetProps")
+                for (const auto& p : o["children"])
+                    if (!prop && p["name"].get<std::string>().rfind(kind, 0) == 0) prop = &p;
+        ASSERT_NE(prop, nullptr);
+        const std::string path = "StreetProps/" + (*prop)["name"].get<std::string>();
+        const float x = (*prop)["position"][0], y = (*prop)["position"][1], z = (*prop)["position"][2];
+        // Along the pavement, 8 m short of it, at 50 km/h.
+        const tvtest::ProcessResult r = play("at 0 call Population PopulationManager SetTrafficCars 0\n"
+                                             "at 0 call Population PopulationManager SetPedestrians 0\n"
+                                             "at 0.5 place PlayerCar " + std::to_string(x) + " " + std::to_string(y + 0.9f) + " " +
+                                                 std::to_string(z - 8) + " 0\n"
+                                             "at 2 call PlayerCar Rigidbody SetForwardSpeed 13.9\n"
+                                             "at 2.05 dump " + at("before.json") + "\n"
+                                             "at 2.75 dump " + at("after.json") + "\n",
+                                             "2.8");
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        struct Seen {
+            float carSpeed = -1, carZ = 0;
+            bool broken = false;
+            float propMoved = 0;
+        };
+        const auto seen = [&](const json& d) {
+            Seen s;
+            for (const auto& o : d["objects"]) {
+                if (o["path"] == "PlayerCar") {
+                    s.carSpeed = (*component(o, "VehicleController"))["speed"];
+                    s.carZ = o["position"][2];
+                }
+                if (o["path"] == path) {
+                    s.broken = component(o, "Rigidbody") != nullptr;
+                    s.propMoved = std::hypot(float(o["position"][0]) - x, float(o["position"][2]) - z);
+                }
+            }
+            return s;
+        };
+        const Seen before = seen(dump("before.json")), after = seen(dump("after.json"));
+        EXPECT_GT(before.carSpeed, 48.0f);
+        EXPECT_FALSE(before.broken);
+        ASSERT_TRUE(after.broken) << path << " was not hit";
+        EXPECT_GT(after.carZ, z) << "the car went on through";
+        // A light prop takes a few km/h at most; a wall would have stopped the car.
+        EXPECT_GT(after.carSpeed, before.carSpeed * 0.9f) << "km/h before " << before.carSpeed;
+        EXPECT_GT(after.propMoved, 3.0f) << "the prop flies off";
     }
 }
 

@@ -164,6 +164,46 @@ TEST_F(PhysicsWorldTest, CollisionTellsTheOtherTagAndSpeedBeforeImpact) {
     EXPECT_NEAR(wallEars->lastOtherSpeed, 10.0f, 0.5f);
 }
 
+/// Static until something runs into it, then a light body of its own (a street prop).
+struct LoosensOnTouch : Component {
+    float mass = 5;
+    void onCollisionEnter(const Collision&) override {
+        if (!gameObject().getComponent<Rigidbody>()) gameObject().addComponent<Rigidbody>()->setMass(mass);
+    }
+};
+
+TEST_F(PhysicsWorldTest, StaticObjectThatTakesABodyOnTheFirstTouchIsHitAsALightBodyNotAWall) {
+    // A wall stops a 1000 kg car; a 5 kg post that gets its body from the touch costs it only
+    // the momentum the post takes, and flies off ahead of it.
+    struct Case {
+        bool loosens;
+        float minSpeedAfter, maxSpeedAfter;
+    };
+    for (const Case c : {Case{false, -1, 1.5f}, Case{true, 9.9f, 10.0f}}) {
+        SCOPED_TRACE(c.loosens ? "loosens" : "wall");
+        GameObject* post = box("Post", {5, 21, 0}, {0.5f, 1, 0.5f});
+        if (c.loosens) post->addComponent<LoosensOnTouch>();
+        GameObject* car = box("Car", {0, 21, 0}, {2, 1, 1.6f});
+        auto* rb = body(car, 1000);
+        rb->useGravity = false;
+        frame();
+        rb->setVelocity({10, 0, 0});
+        run(0.6f);
+        const float v = rb->velocity().x;
+        EXPECT_GT(v, c.minSpeedAfter);
+        EXPECT_LT(v, c.maxSpeedAfter);
+        if (c.loosens) {
+            auto* postBody = post->getComponent<Rigidbody>();
+            ASSERT_NE(postBody, nullptr);
+            EXPECT_GT(post->position().x, car->position().x + 1) << "the post goes ahead of the car";
+            EXPECT_GT(postBody->velocity().x, 9.0f);
+        }
+        scene->destroy(post);
+        scene->destroy(car);
+        frame();
+    }
+}
+
 TEST_F(PhysicsWorldTest, MovingAnObjectFromAScriptMovesItsBodyAndKeepsItsVelocity) {
     GameObject* crate = box("Crate", {0, 25, 0}, {1, 1, 1});
     auto* rb = body(crate, 1);

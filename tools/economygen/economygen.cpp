@@ -434,6 +434,21 @@ json rect(json anchorMin, json anchorMax, json size, json pivot) {
     return {{"type", "RectTransform"}, {"fields", {{"anchorMin", anchorMin}, {"anchorMax", anchorMax}, {"sizeDelta", size}, {"pivot", pivot}}}};
 }
 
+/// The key that presses the talker's button at the desk (the Deal control), in a round badge
+/// just right of the button.
+json keyBadge() {
+    return {{"name", "Key"},
+            {"position", vec(300, 0, 0)},
+            {"components", json::array({rect(vec(0.5f, 0.5f), vec(0.5f, 0.5f), json::array({84, 84}), json::array({0.5, 0.5})),
+                                        {{"type", "Image"}, {"fields", {{"color", "#f4f4f4f0"}, {"cornerRadius", 42}}}}})},
+            {"children",
+             json::array({{{"name", "Text"},
+                           {"components",
+                            json::array({rect(vec(0.5f, 0.5f), vec(0.5f, 0.5f), json::array({84, 84}), json::array({0.5, 0.5})),
+                                         {{"type", "Text"},
+                                          {"fields", {{"text", "B"}, {"fontSize", 44}, {"color", "#10141cff"}, {"alignment", 1}, {"bold", true}}}}})}}})}};
+}
+
 /// The talker's own interface, so it goes when the talker goes: the speech panel at the top,
 /// under the wallet and the start hint, and the button at the bottom, between the joystick and the buttons.
 json talkerCanvas(const std::string& self, const std::string& cls, const std::string& op, const std::string& icon,
@@ -466,7 +481,8 @@ json talkerCanvas(const std::string& self, const std::string& cls, const std::st
                                   {"components",
                                    json::array({rect(vec(0.5f, 0.5f), vec(0.5f, 0.5f), json::array({460, 90}), json::array({0.5, 0.5})),
                                                 {{"type", "Text"},
-                                                 {"fields", {{"text", buttonText}, {"fontSize", 36}, {"color", "#ffffffff"}, {"alignment", 1}, {"bold", true}}}}})}}})}};
+                                                 {"fields", {{"text", buttonText}, {"fontSize", 36}, {"color", "#ffffffff"}, {"alignment", 1}, {"bold", true}}}}})}},
+                                 keyBadge()})}};
     return {{"name", "Canvas"},
             {"components", json::array({{{"type", "Canvas"}, {"fields", {{"referenceResolution", json::array({1920, 1080})}, {"matchWidthOrHeight", 0.5}, {"sortOrder", 2}}}}})},
             {"children", json::array({panel, button})}};
@@ -488,8 +504,10 @@ json floatingArrow(const std::string& materialName, float height) {
                           {{"type", "SpinAnimation"}, {"fields", {{"degreesPerSecond", 90}, {"bobHeight", 0.18}, {"bobPeriod", 1.8}}}}})}};
 }
 
+/// Where the button shows: a few steps around the talker, so walking up to him to read his
+/// speech is enough.
 json trigger() {
-    return {{"type", "BoxCollider"}, {"fields", {{"isTrigger", true}, {"size", vec(5, 3, 5)}, {"center", vec(0, 1.5f, 0)}}}};
+    return {{"type", "BoxCollider"}, {"fields", {{"isTrigger", true}, {"size", vec(12, 4, 12)}, {"center", vec(0, 2, 0)}}}};
 }
 
 // ---- homes -----------------------------------------------------------------------------------------
@@ -685,11 +703,13 @@ json sellers() {
                         json::array({part("Ring", vec(0, 0.04f, 0), vec(3.4f, 0.02f, 3.4f), "cylinder", "marker_ring", false, false),
                                      part("Beam", vec(0, 5, 0), vec(0.7f, 5, 0.7f), "cylinder", "marker_beam", false, false),
                                      floatingArrow("marker_arrow", 2.7f)})}};
-        // Drawn only by the minimap's camera (layer 31), at the height its other icons use.
+        // Drawn only by the minimap's camera (layer 31), at the height its other icons use; a
+        // seller beyond the map's picture waits at its rim, pointing the way, clear of the frame.
         json icon = {{"name", "Minimap_icon"},
                      {"position", vec(0, -82.2f, 0)},
                      {"components", json::array({{{"type", "MeshRenderer"},
-                                                  {"fields", {{"mesh", "minimap_house"}, {"material", "minimap_seller"}, {"layer", 31}, {"castShadows", false}}}}})}};
+                                                  {"fields", {{"mesh", "minimap_house"}, {"material", "minimap_seller"}, {"layer", 31}, {"castShadows", false}}}},
+                                                 {{"type", "MinimapRimIcon"}, {"fields", {{"minimapCamera", "Minimap_world/Minimap_camera"}, {"rimMargin", 20}}}}})}};
         group["children"].push_back(
             {{"name", self.substr(std::string("HouseSellers/").size())},
              {"active", false},

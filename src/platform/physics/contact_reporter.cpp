@@ -19,7 +19,26 @@ const PhysicsRecord* recordOf(const btCollisionObject* o) {
 void ContactReporter::report(const btCollisionDispatcher& dispatcher, const PhysicsStructure& structure) {
     std::vector<ContactPair> touching;
     collectTouching(dispatcher, touching);
-    deliver(contacts_.update(touching), structure);
+    const std::vector<ContactTracker::Event> events = contacts_.update(touching);
+    // Noted before the components hear of them: what is static now may not be after.
+    staticTouches_.clear();
+    for (const ContactTracker::Event& e : events) {
+        if (e.phase != ContactTracker::Phase::Enter || e.pair.trigger) continue;
+        const auto stillSide = [&](const Collider* c) {
+            const PhysicsRecord* r = structure.recordOf(*c);
+            return r && r->kind == PhysicsRecord::Kind::Static;
+        };
+        const auto movingBody = [&](const Collider* c) -> Rigidbody* {
+            const PhysicsRecord* r = structure.bodyOfPart(*c);
+            return r && !r->rigidbody->isKinematic ? r->rigidbody : nullptr;
+        };
+        if (stillSide(e.pair.b)) {
+            if (Rigidbody* m = movingBody(e.pair.a)) staticTouches_.push_back({e.pair.b, m, e.pair.point, e.pair.normal});
+        } else if (stillSide(e.pair.a)) {
+            if (Rigidbody* m = movingBody(e.pair.b)) staticTouches_.push_back({e.pair.a, m, e.pair.point, -e.pair.normal});
+        }
+    }
+    deliver(events, structure);
 }
 
 void ContactReporter::forget(const Collider* c, const PhysicsStructure& structure) {

@@ -29,6 +29,7 @@ struct PhysicsRecord {
     Vec3 prevPos{0};                ///< Pose before the last step, for drawing.
     Quat prevRot{1, 0, 0, 0};
     Vec3 preStepVelocity{0};
+    Vec3 preStepAngularVelocity{0};
     bool awakeBeforeStep = true;
     static constexpr size_t kNoSlot = static_cast<size_t>(-1);
     size_t slot = kNoSlot;       ///< Index in the structure's list of records.

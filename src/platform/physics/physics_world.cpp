@@ -149,6 +149,7 @@ void PhysicsWorld::fixedStep(Scene& scene, float dt) {
     for (PhysicsRecord* r : structure_.movers()) {
         if (btRigidBody* b = r->body()) {
             r->preStepVelocity = toGlm(b->getLinearVelocity());
+            r->preStepAngularVelocity = toGlm(b->getAngularVelocity());
             r->awakeBeforeStep = b->isActive();
         }
     }
@@ -160,6 +161,41 @@ void PhysicsWorld::fixedStep(Scene& scene, float dt) {
     ++steps_;
     for (PhysicsStepListener* l : std::vector<PhysicsStepListener*>(listeners_)) l->postPhysicsStep(dt);
     reports_.report(bullet_->dispatcher(), structure_);
+    settleNewBodies();
+}
+
+void PhysicsWorld::settleNewBodies() {
+    if (reports_.staticTouches().empty()) return;
+    // Only touches whose static side the reports gave a body (a prop knocked loose) matter.
+    std::vector<StaticTouch> loosened;
+    for (const StaticTouch& t : reports_.staticTouches()) {
+        if (!structure_.hasCollider(t.still) || !structure_.recordOfBody(*t.mover)) continue;
+        const Rigidbody* owner = t.still->attachedRigidbody();
+        if (owner && !owner->isKinematic) loosened.push_back(t);
+    }
+    if (loosened.empty()) return;
+    syncStructure();
+    for (const StaticTouch& t : loosened) {
+        const PhysicsRecord* moverRec = structure_.recordOfBody(*t.mover);
+        const PhysicsRecord* newRec = structure_.bodyOfPart(*t.still);
+        if (!moverRec || !newRec || newRec == moverRec || newRec->rigidbody->isKinematic) continue;
+        btRigidBody* mover = moverRec->body();
+        btRigidBody* loose = newRec->body();
+        if (!(mover->getInvMass() > 0) || !(loose->getInvMass() > 0)) continue;
+        // The solver stopped the mover as at a wall. Settle the contact again as what it was: a
+        // hit on a light body at rest, which takes its share of the momentum and flies off.
+        const Vec3 n = glm::normalize(t.normal);
+        const float approach = -glm::dot(moverRec->preStepVelocity, n);
+        if (!(approach > 0)) continue;
+        const float bounce = std::max(mover->getRestitution(), loose->getRestitution());
+        const float impulse = (1 + bounce) * approach / (mover->getInvMass() + loose->getInvMass());
+        mover->setLinearVelocity(toBt(moverRec->preStepVelocity + n * (impulse * mover->getInvMass())));
+        mover->setAngularVelocity(toBt(moverRec->preStepAngularVelocity));
+        mover->activate(true);
+        // At the point of contact, so it tumbles as it goes.
+        loose->applyImpulse(toBt(-n * impulse), toBt(t.point) - loose->getCenterOfMassPosition());
+        loose->activate(true);
+    }
 }
 
 void PhysicsWorld::lateFrame(Scene& scene) { accumulator_ += scene.clock().deltaTime; }

@@ -85,6 +85,7 @@ private:
     void takeScriptedMoves();
     void follow(PhysicsRecord& r);
     void writeBackBodies();
+    void settleNewBodies();
 
     Engine& engine_;
     PhysicsWorldDef def_;

@@ -21,6 +21,10 @@ void Rigidbody::addImpulse(const Vec3& impulse) {
     if (world_) world_->addImpulse(*this, impulse);
 }
 
+void Rigidbody::SetForwardSpeed(float metresPerSecond) {
+    setVelocity(gameObject().forward() * metresPerSecond);
+}
+
 void Rigidbody::setKinematic(bool kinematic) {
     if (kinematic == isKinematic) return;
     isKinematic = kinematic;
@@ -56,7 +60,8 @@ void Rigidbody::describe(ComponentSchema<Rigidbody>& s) {
         .field("useGravity", &Rigidbody::useGravity)
         .field("isKinematic", &Rigidbody::isKinematic)
         .field("freezeRotation", &Rigidbody::freezeRotation)
-        .field("interpolate", &Rigidbody::interpolate);
+        .field("interpolate", &Rigidbody::interpolate)
+        .op("SetForwardSpeed", &Rigidbody::SetForwardSpeed);
 }
 
 TV_REGISTER_COMPONENT(Rigidbody)

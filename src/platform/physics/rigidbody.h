@@ -30,6 +30,8 @@ public:
     void addForce(const Vec3& force);
     /// Impulse in newton-seconds, applied at once.
     void addImpulse(const Vec3& impulse);
+    /// Scripted play: moving straight ahead (the object's forward) at this many m/s.
+    void SetForwardSpeed(float metresPerSecond);
     void setKinematic(bool kinematic);
     void setMass(float kg);
     /// Pose for drawing and cameras: between the last two physics steps.
