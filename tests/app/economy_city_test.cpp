@@ -256,9 +256,9 @@ TEST_F(EconomyCity, ACoinTheDealerAndAnOwnersPlateAsThePlayerSeesThem) {
     ASSERT_TRUE(shot.error.empty() && dealer.error.empty() && plate.error.empty()) << shot.error << dealer.error << plate.error;
     // Gold on the left half, where the coin is.
     EXPECT_GT(pixelsLike(shot, 0, 0, shot.width / 2, shot.height, [](int r, int g, int b) { return r > 190 && g > 130 && b < 90 && r - b > 120; }), 30);
-    // The dealer speaks in the panel under the wallet, white words on dark.
+    // The dealer speaks in the panel low in the middle, white words on dark.
     const int w = dealer.width, h = dealer.height;
-    EXPECT_GT(pixelsLike(dealer, w / 4, h / 6, w * 3 / 4, h / 3, [](int r, int g, int b) { return r > 220 && g > 220 && b > 220; }), 400);
+    EXPECT_GT(pixelsLike(dealer, w / 4, h * 11 / 20, w * 3 / 4, h * 31 / 40, [](int r, int g, int b) { return r > 220 && g > 220 && b > 220; }), 400);
     // The plate's warm letters stand out by the dormitory's door.
     EXPECT_GT(pixelsLike(plate, 0, 0, plate.width, plate.height, [](int r, int g, int b) { return r > 200 && g > 190 && b > 120 && b < 200 && r - b > 40; }), 60);
 }

@@ -449,24 +449,25 @@ json keyBadge() {
                                           {"fields", {{"text", "B"}, {"fontSize", 44}, {"color", "#10141cff"}, {"alignment", 1}, {"bold", true}}}}})}}})}};
 }
 
-/// The talker's own interface, so it goes when the talker goes: the speech panel at the top,
-/// under the wallet and the start hint, and the button at the bottom, between the joystick and the buttons.
+/// The talker's own interface, so it goes when the talker goes: the speech panel low in the
+/// middle, clear of the prompts at the top, with the button under it, between the joystick and
+/// the buttons.
 json talkerCanvas(const std::string& self, const std::string& cls, const std::string& op, const std::string& icon,
                   const std::string& buttonColor, const std::string& buttonText) {
     json panel = {{"name", "Panel_dialog"},
                   {"active", false},
-                  {"position", vec(0, -205, 0)},
-                  {"components", json::array({rect(vec(0.5f, 1), vec(0.5f, 1), json::array({1180, 230}), json::array({0.5, 1})),
+                  {"position", vec(0, 250, 0)},
+                  {"components", json::array({rect(vec(0.5f, 0), vec(0.5f, 0), json::array({1100, 230}), json::array({0.5, 0})),
                                               {{"type", "Image"}, {"fields", {{"color", "#10141ce6"}, {"cornerRadius", 34}}}}})},
                   {"children",
                    json::array({{{"name", "Icon"},
-                                 {"position", vec(-510, 0, 0)},
+                                 {"position", vec(-470, 0, 0)},
                                  {"components", json::array({rect(vec(0.5f, 0.5f), vec(0.5f, 0.5f), json::array({100, 100}), json::array({0.5, 0.5})),
                                                              {{"type", "Image"}, {"fields", {{"color", "#ffd23fff"}, {"icon", icon}}}}})}},
                                 {{"name", "Text_dialog"},
                                  {"position", vec(60, 0, 0)},
                                  {"components",
-                                  json::array({rect(vec(0.5f, 0.5f), vec(0.5f, 0.5f), json::array({1000, 200}), json::array({0.5, 0.5})),
+                                  json::array({rect(vec(0.5f, 0.5f), vec(0.5f, 0.5f), json::array({920, 200}), json::array({0.5, 0.5})),
                                                {{"type", "Text"},
                                                 {"fields", {{"text", ""}, {"fontSize", 30}, {"color", "#ffffffff"}, {"alignment", 0}, {"wrap", true}}}}})}}})}};
     json button = {{"name", "Button"},
