@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "app/window_run.h"
+#include "platform/window/window_options.h"
 #include "render/xvfb_display.h"
 
 using tvtest::ProcessResult;
@@ -73,4 +74,36 @@ TEST_F(WindowRun, AScreenshotThatCannotBeWrittenFailsTheRun) {
     const ProcessResult r = run({"--scene", kWindowScene, "--seconds", "0.5", "--screenshot-at", "0.1", blocker + "/shot.png"});
     EXPECT_EQ(r.exitCode, 1) << r.err;
     EXPECT_NE(r.err.find("screenshot failed"), std::string::npos) << r.err;
+}
+
+// A size remembered on a bigger screen opens inside this one (1280x720), not partly off it.
+TEST_F(WindowRun, ARememberedSizeLargerThanTheDisplayIsCutToIt) {
+    tvtest::XvfbDisplay display;
+    if (!display.ok()) GTEST_SKIP() << "no virtual display: " << display.why();
+    std::filesystem::create_directories(userSettings().parent_path());
+    tvtest::writeFile(userSettings(), R"({"window": {"width": 1600, "height": 600}})");
+    const ProcessResult r = run({"--scene", "2", "--save", path("save.db"), "--seconds", "3", "--screenshot-at", "2",
+                                 path("city.png")});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const tvtest::PngImage img = png("city.png");
+    ASSERT_EQ(img.error, "");
+    EXPECT_EQ(img.width, 1280);
+    EXPECT_EQ(img.height, 600) << "a height that fits stays";
+}
+
+TEST(WindowFit, ASizeIsCutToTheDisplaysUsableArea) {
+    struct Case {
+        int w, h, usableW, usableH, wantW, wantH;
+    } cases[] = {
+        {1600, 600, 1280, 720, 1280, 600},  // too wide
+        {1280, 900, 1280, 690, 1280, 690},  // taller than the area under the panel
+        {800, 600, 1920, 1080, 800, 600},   // fits
+        {1600, 900, 0, 0, 1600, 900},       // no display known: nothing to cut to
+        {1600, 900, 200, 100, 320, 240},    // a tiny display still gets the smallest window
+    };
+    for (const Case& c : cases) {
+        const tv::WindowState s = tv::fitToDisplay({c.w, c.h, false}, c.usableW, c.usableH);
+        EXPECT_EQ(s.width, c.wantW) << c.w << "x" << c.h << " on " << c.usableW << "x" << c.usableH;
+        EXPECT_EQ(s.height, c.wantH) << c.w << "x" << c.h << " on " << c.usableW << "x" << c.usableH;
+    }
 }

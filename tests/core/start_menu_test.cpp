@@ -5,6 +5,7 @@
 
 #include "core/start_game.h"
 #include "platform/device/game_language.h"
+#include "platform/device/player_notice.h"
 #include "platform/device/settings.h"
 #include "platform/device/system_info.h"
 #include "platform/device/url_opener.h"
@@ -274,3 +275,25 @@ TEST_F(StartMenuTest, TheSplashLoadsTheMenuAtTheEndOfItsLogo) {
 }
 
 }  // namespace
+
+TEST_F(StartMenuTest, ALinkThatCannotOpenTellsThePlayerInTheGamesLanguage) {
+    settings = Settings{nlohmann::json{{"services", {{"developerPageUrl", "file:///etc/passwd"}}}}};
+    open();
+    PlayerNotice notice;
+    engine->provide(&notice);
+    for (const auto& [russian, text] : {std::pair{false, "Could not open the page"}, {true, "Не удалось открыть страницу"}}) {
+        SCOPED_TRACE(text);
+        language.setRussian(russian);
+        notice = PlayerNotice{};
+        menu->ButtonOtherGames();
+        EXPECT_TRUE(urls.opened.empty());
+        EXPECT_TRUE(notice.visible());
+        EXPECT_EQ(notice.text(), text);
+    }
+    // One that opens says nothing.
+    settings = Settings{nlohmann::json{{"services", {{"developerPageUrl", "https://play.example.com/x"}}}}};
+    notice = PlayerNotice{};
+    menu->ButtonOtherGames();
+    EXPECT_EQ(urls.opened.size(), 1u);
+    EXPECT_FALSE(notice.visible());
+}
