@@ -132,6 +132,6 @@ TEST_F(StartMenuWindow, ARefusedNameKeepsTheKeyboardInTheField) {
     ASSERT_EQ(r.exitCode, 0) << r.err;
     ASSERT_FALSE(lost) << "the game's dump did not come";
     const nlohmann::json end = dump("end.json");
-    EXPECT_EQ(end["scene"]["index"], 2) << "the corrected name did not start the city";
+    ASSERT_EQ(end["scene"]["index"], 2) << "the corrected name did not start the city";
     EXPECT_EQ(end["store"]["playername_save"]["value"], "Anna");
 }

@@ -107,3 +107,34 @@ TEST(WindowFit, ASizeIsCutToTheDisplaysUsableArea) {
         EXPECT_EQ(s.height, c.wantH) << c.w << "x" << c.h << " on " << c.usableW << "x" << c.usableH;
     }
 }
+
+// A link that cannot be opened says so on screen, not only in the log: the privacy policy of
+// the shipped garage with an address no browser is handed.
+TEST_F(WindowRun, ALinkThatCannotOpenIsToldOnScreen) {
+    tvtest::XvfbDisplay display;
+    if (!display.ok()) GTEST_SKIP() << "no virtual display: " << display.why();
+    std::filesystem::create_directories(userSettings().parent_path());
+    tvtest::writeFile(userSettings(), R"({"services": {"privacyPolicyUrl": "not an address"}})");
+    const std::string script = file("s.txt", "at 1 screenshot " + path("before.png") + "\n"
+                                              "at 1.2 call Garage_controller Garage_controller button_privacy_policy\n"
+                                              "at 1.6 screenshot " + path("after.png") + "\n"
+                                              "at 2 quit\n");
+    const ProcessResult r = run({"--scene", "2", "--save", path("save.db"), "--script", script, "--seconds", "20"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.err.find("privacy policy: could not open"), std::string::npos) << r.err;
+    // The notice's words, light on a dark band, over the road where the city showed before.
+    auto share = [&](const char* name, bool (*is)(const uint8_t*)) {
+        const tvtest::PngImage img = png(name);
+        EXPECT_EQ(img.error, "") << name;
+        size_t n = 0, all = 0;
+        for (int y = 505; y < 535 && y < img.height; ++y) {
+            for (int x = 500; x < 780 && x < img.width; ++x, ++all) n += is(&img.rgba[(static_cast<size_t>(y) * img.width + x) * 4]);
+        }
+        return all ? static_cast<double>(n) / static_cast<double>(all) : 0.0;
+    };
+    const auto light = [](const uint8_t* p) { return p[0] > 220 && p[1] > 220 && p[2] > 220; };
+    const auto dark = [](const uint8_t* p) { return p[0] < 40 && p[1] < 40 && p[2] < 50; };
+    EXPECT_LT(share("before.png", light), 0.005);
+    EXPECT_GT(share("after.png", light), 0.03) << "no words";
+    EXPECT_GT(share("after.png", dark), 0.4) << "no band";
+}

@@ -144,6 +144,17 @@ TEST_F(StartMenuTest, ANameNeedsThreeCharactersAndTheFieldKeepsItsLimit) {
     open();
     menu->ButtonNewGame();
     menu->ButtonChoose(2);
+    // The refusal names the case in the menu's own words, and going back keeps what was typed.
+    menu->name_field->setText("An");
+    menu->ButtonStartGame();
+    frame();
+    EXPECT_TRUE(menu->input_error);
+    EXPECT_EQ(menu->text_error_name->text, "enter your name");
+    menu->ButtonBack();
+    frame();
+    EXPECT_TRUE(menu->choose_menu);
+    EXPECT_EQ(menu->name_field->text, "An");
+    menu->ButtonChoose(2);
     const int limit = menu->name_field->characterLimit;
     ASSERT_GT(limit, 3);
     struct Case {

@@ -50,7 +50,7 @@ struct GarageFocus : CityInput {
         g->button_garage_enter();
         run(0.1f);
         s.calls(*g, *gc->getComponent<T>());
-        run(1.0f);  // past the fade, which takes touches and keys alike
+        run(1.0f);  // past the fade, which takes touches
         canvas = object("GarageCanvas");
     }
     std::set<uint64_t> reachable() const {
