@@ -147,7 +147,7 @@ bool UiPointer::editField(Input& input) {
         // player types on, and the next keys neither move a focus nor leave the screen.
         focus(nullptr);
         f.submit();
-        if (f.isActiveAndEnabled()) focus(&f);
+        if (f.isActiveAndEnabled() && !f.isDestroyed() && !f.gameObject().isDestroyed()) focus(&f);
         return true;
     }
     return false;
