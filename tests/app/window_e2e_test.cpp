@@ -115,7 +115,10 @@ TEST_F(WindowRun, ALinkThatCannotOpenIsToldOnScreen) {
     if (!display.ok()) GTEST_SKIP() << "no virtual display: " << display.why();
     std::filesystem::create_directories(userSettings().parent_path());
     tvtest::writeFile(userSettings(), R"({"services": {"privacyPolicyUrl": "not an address"}})");
-    const std::string script = file("s.txt", "at 1 screenshot " + path("before.png") + "\n"
+    // A quiet street: no passing car or walker can change the pictures.
+    const std::string script = file("s.txt", "at 0 call Population PopulationManager SetTrafficCars 0\n"
+                                              "at 0 call Population PopulationManager SetPedestrians 0\n"
+                                              "at 1 screenshot " + path("before.png") + "\n"
                                               "at 1.2 call Garage_controller Garage_controller button_privacy_policy\n"
                                               "at 1.6 screenshot " + path("after.png") + "\n"
                                               "at 2 quit\n");
