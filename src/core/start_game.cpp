@@ -186,8 +186,7 @@ void Start_game::ButtonContinueGame() {
 
 void Start_game::ButtonOtherGames() {
     playClick();
-    const std::string fault = openSettingUrl(scene().services().get<Settings>(), scene().services().get<UrlOpener>(),
-                                             "/services/developerPageUrl");
+    const std::string fault = openSettingUrlForPlayer(scene().services(), "/services/developerPageUrl");
     if (!fault.empty()) log().error("other games: " + fault);
 }
 

@@ -320,8 +320,7 @@ void Garage_controller::button_language(int lang_int) {
 
 void Garage_controller::button_privacy_policy() {
     playClick();
-    const std::string fault = openSettingUrl(scene().services().get<Settings>(), scene().services().get<UrlOpener>(),
-                                             "/services/privacyPolicyUrl");
+    const std::string fault = openSettingUrlForPlayer(scene().services(), "/services/privacyPolicyUrl");
     if (!fault.empty()) log().error("privacy policy: " + fault);
 }
 

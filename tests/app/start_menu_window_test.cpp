@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <thread>
 
 #include "app/dump_lookup.h"
@@ -28,6 +29,15 @@ bool waitFor(const std::filesystem::path& f, double seconds = 40) {
     return true;
 }
 
+/// The menu in its window playing `script`, while `keys` plays the keyboard beside it.
+tvtest::ProcessResult playMenu(tvtest::WindowRun& t, const std::string& script, const std::function<void()>& keys) {
+    std::thread player(keys);
+    const tvtest::ProcessResult r = t.run({"--scene", "1", "--window", "1280x720", "--save", t.path("save.db"),
+                                           "--script", script, "--seconds", "120", "--dump", t.path("end.json")});
+    player.join();
+    return r;
+}
+
 TEST_F(StartMenuWindow, TheKeyboardAloneStartsANewGameWithATypedName) {
     tvtest::XvfbDisplay display;
     if (!display.ok()) GTEST_SKIP() << "no virtual display: " << display.why();
@@ -38,7 +48,7 @@ TEST_F(StartMenuWindow, TheKeyboardAloneStartsANewGameWithATypedName) {
     for (int i = 0; i < 5; ++i) lines += "at " + std::to_string(1 + 2 * i) + " dump " + path(std::string(steps[i]) + ".json") + "\n";
     const std::string script = file("s.txt", lines + "at 16 quit\n");
     std::atomic<bool> lost{false};
-    std::thread player([&] {
+    const tvtest::ProcessResult r = playMenu(*this, script, [&] {
         auto step = [&](const char* name) { lost = lost || !waitFor(dir / (std::string(name) + ".json"), 120); };
         step("up");
         xdo("search --sync --name TORVIK windowfocus --sync");
@@ -57,9 +67,6 @@ TEST_F(StartMenuWindow, TheKeyboardAloneStartsANewGameWithATypedName) {
         xdo("type --delay 120 'Nika'");
         xdo("sleep 0.3 key Return");
     });
-    const tvtest::ProcessResult r = run({"--scene", "1", "--window", "1280x720", "--save", path("save.db"), "--script",
-                                         script, "--seconds", "120", "--dump", path("end.json")});
-    player.join();
     ASSERT_EQ(r.exitCode, 0) << r.err;
     ASSERT_FALSE(lost) << "the game's dump did not come";
     // Where a lost key shows: which screen each step found.
@@ -106,3 +113,30 @@ TEST_F(StartMenuWindow, TheCitysPanelsFollowTheWindowAsItIsResized) {
 }
 
 }  // namespace
+
+// A name too short to start with: the field keeps the keyboard, so typing goes on in it and
+// Backspace deletes in it rather than moving the focus or leaving the screen.
+TEST_F(StartMenuWindow, ARefusedNameKeepsTheKeyboardInTheField) {
+    tvtest::XvfbDisplay display;
+    if (!display.ok()) GTEST_SKIP() << "no virtual display: " << display.why();
+    if (tvtest::XvfbDisplay::findOnPath("xdotool").empty()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string script = file("s.txt", "at 1 call Start_game Start_game ButtonNewGame\n"
+                                             "at 1.5 call Start_game Start_game ButtonChoose 2\n"
+                                             "at 2.5 dump " + path("named.json") + "\n"
+                                             "at 14 quit\n");
+    std::atomic<bool> lost{false};
+    const tvtest::ProcessResult r = playMenu(*this, script, [&] {
+        lost = !waitFor(dir / "named.json", 120);
+        xdo("search --sync --name TORVIK windowfocus --sync");
+        xdo("key BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace sleep 0.3");
+        xdo("type --delay 120 'A'");
+        xdo("sleep 0.3 key Return sleep 0.5");  // refused: one letter
+        xdo("type --delay 120 'nnaa'");
+        xdo("sleep 0.3 key BackSpace sleep 0.3 key Return");
+    });
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    ASSERT_FALSE(lost) << "the game's dump did not come";
+    const nlohmann::json end = dump("end.json");
+    ASSERT_EQ(end["scene"]["index"], 2) << "the corrected name did not start the city";
+    EXPECT_EQ(end["store"]["playername_save"]["value"], "Anna");
+}

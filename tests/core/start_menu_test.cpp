@@ -5,6 +5,7 @@
 
 #include "core/start_game.h"
 #include "platform/device/game_language.h"
+#include "platform/device/player_notice.h"
 #include "platform/device/settings.h"
 #include "platform/device/system_info.h"
 #include "platform/device/url_opener.h"
@@ -143,6 +144,17 @@ TEST_F(StartMenuTest, ANameNeedsThreeCharactersAndTheFieldKeepsItsLimit) {
     open();
     menu->ButtonNewGame();
     menu->ButtonChoose(2);
+    // The refusal names the case in the menu's own words, and going back keeps what was typed.
+    menu->name_field->setText("An");
+    menu->ButtonStartGame();
+    frame();
+    EXPECT_TRUE(menu->input_error);
+    EXPECT_EQ(menu->text_error_name->text, "enter your name");
+    menu->ButtonBack();
+    frame();
+    EXPECT_TRUE(menu->choose_menu);
+    EXPECT_EQ(menu->name_field->text, "An");
+    menu->ButtonChoose(2);
     const int limit = menu->name_field->characterLimit;
     ASSERT_GT(limit, 3);
     struct Case {
@@ -274,3 +286,25 @@ TEST_F(StartMenuTest, TheSplashLoadsTheMenuAtTheEndOfItsLogo) {
 }
 
 }  // namespace
+
+TEST_F(StartMenuTest, ALinkThatCannotOpenTellsThePlayerInTheGamesLanguage) {
+    settings = Settings{nlohmann::json{{"services", {{"developerPageUrl", "file:///etc/passwd"}}}}};
+    open();
+    PlayerNotice notice;
+    engine->provide(&notice);
+    for (const auto& [russian, text] : {std::pair{false, "Could not open the page"}, {true, "Не удалось открыть страницу"}}) {
+        SCOPED_TRACE(text);
+        language.setRussian(russian);
+        notice = PlayerNotice{};
+        menu->ButtonOtherGames();
+        EXPECT_TRUE(urls.opened.empty());
+        EXPECT_TRUE(notice.visible());
+        EXPECT_EQ(notice.text(), text);
+    }
+    // One that opens says nothing.
+    settings = Settings{nlohmann::json{{"services", {{"developerPageUrl", "https://play.example.com/x"}}}}};
+    notice = PlayerNotice{};
+    menu->ButtonOtherGames();
+    EXPECT_EQ(urls.opened.size(), 1u);
+    EXPECT_FALSE(notice.visible());
+}

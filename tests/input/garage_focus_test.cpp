@@ -50,7 +50,7 @@ struct GarageFocus : CityInput {
         g->button_garage_enter();
         run(0.1f);
         s.calls(*g, *gc->getComponent<T>());
-        run(1.0f);  // past the fade, which takes touches and keys alike
+        run(1.0f);  // past the fade, which takes touches
         canvas = object("GarageCanvas");
     }
     std::set<uint64_t> reachable() const {
@@ -147,4 +147,24 @@ TEST_F(GarageFocus, TheMainScreenOpensOnUpgradesAndLeftRightMoveTheVolume) {
     EXPECT_NEAR(gc->sound_volume, before - 0.1f, 1e-4f);
     EXPECT_EQ(focus.focusedObject(), slider->id()) << "Left and Right move the slider, not the focus";
     EXPECT_TRUE(slider->getComponent<tv::Slider>()->isFocused());
+}
+
+// Back keys right after a screen change, while the garage still fades in from black: each one
+// goes back a screen, as the same key does once the fade has cleared.
+TEST_F(GarageFocus, BackRightAfterAScreenChangeGoesBackNotToThePauseMenu) {
+    startCity();
+    tap(SDLK_g);
+    run(1.0f);
+    tap(SDLK_RETURN);  // upgrades, which the main screen opens on
+    tv::GameObject* upgrades = object("GarageCanvas/ui_upgradepanel");
+    ASSERT_TRUE(upgrades->activeInHierarchy());
+    ASSERT_TRUE(object("GarageCanvas/blackout_garage")->activeInHierarchy()) << "the fade should still show";
+    // The window's Esc: there is a back to press, so it does not open the pause menu.
+    EXPECT_TRUE(focus.pressBack(pointer.layout()));
+    run(1.0f / 60);
+    EXPECT_FALSE(upgrades->activeInHierarchy());
+    EXPECT_TRUE(object("GarageCanvas/ui_mainpanel")->activeInHierarchy());
+    // A second back key, again inside the new fade, is counted too: out to the city.
+    tap(SDLK_BACKSPACE);
+    EXPECT_TRUE(object("UI_game")->activeSelf()) << "the second Backspace was lost";
 }

@@ -188,7 +188,7 @@ TEST(InputField, FocusedFieldTakesTypedTextAndEditingKeys) {
     EXPECT_FALSE(field->focused());
 }
 
-TEST(InputField, AFieldThatAsksTakesTheKeysWhenItShowsAndEnterConfirmsIt) {
+TEST(InputField, AFieldThatAsksTakesTheKeysWhenItShowsAndKeepsThemWhileEnterLeavesItShowing) {
     PointerFixture f;
     GameObject* o = f.element("field", nullptr, {0.5f, 0.5f}, {0.5f, 0.5f}, {600, 100});
     o->setActive(false);
@@ -205,10 +205,16 @@ TEST(InputField, AFieldThatAsksTakesTheKeysWhenItShowsAndEnterConfirmsIt) {
     f.input.setKey("Return", true);
     f.pointer.process(*f.scene, f.input, 1920, 1080);
     EXPECT_EQ(f.rec->calls, (std::vector<std::string>{"Hit"}));
-    EXPECT_EQ(f.pointer.focusedField(), nullptr);
     EXPECT_TRUE(f.input.typing()) << "the Enter that confirmed presses nothing else this frame";
+    // The entry did not lead away (a refused name): the field still shows and keeps the keys.
+    EXPECT_EQ(f.pointer.focusedField(), field);
     f.input.setKey("Return", false);
     f.frame(Touch::Phase::Stationary, {0, 0});
+    EXPECT_TRUE(f.input.typing());
+    // Once it goes (the screen changed), the keys are the game's again.
+    o->setActive(false);
+    f.frame(Touch::Phase::Stationary, {0, 0});
+    EXPECT_EQ(f.pointer.focusedField(), nullptr);
+    f.frame(Touch::Phase::Stationary, {0, 0});
     EXPECT_FALSE(f.input.typing());
-    EXPECT_EQ(f.pointer.focusedField(), nullptr) << "a field still showing is not taken again";
 }

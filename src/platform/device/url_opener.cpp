@@ -1,6 +1,9 @@
 #include "platform/device/url_opener.h"
 
+#include "platform/device/game_language.h"
+#include "platform/device/player_notice.h"
 #include "platform/device/settings.h"
+#include "platform/scene/scene.h"
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -18,6 +21,16 @@ std::string openSettingUrl(const Settings* settings, UrlOpener* opener, std::str
     const std::string url = settings ? settings->getString(std::string(setting)) : std::string();
     if (url.empty() || !opener) return "no address or no way to open it";
     return opener->open(url) ? std::string() : "could not open " + url;
+}
+
+std::string openSettingUrlForPlayer(const SceneServices& services, std::string_view setting) {
+    std::string fault = openSettingUrl(services.get<Settings>(), services.get<UrlOpener>(), setting);
+    if (fault.empty()) return fault;
+    if (auto* notice = services.get<PlayerNotice>()) {
+        const auto* lang = services.get<GameLanguage>();
+        notice->show(lang && lang->russian() ? "Не удалось открыть страницу" : "Could not open the page");
+    }
+    return fault;
 }
 
 bool isOpenableUrl(std::string_view url) {

@@ -21,6 +21,12 @@ class Settings;
 /// browser, else what stopped it, for the caller's log line.
 std::string openSettingUrl(const Settings* settings, UrlOpener* opener, std::string_view setting);
 
+struct SceneServices;
+
+/// openSettingUrl for a button the player pressed: where it fails the player is told on screen,
+/// in the game's language, that the page could not be opened. Returns the same fault.
+std::string openSettingUrlForPlayer(const SceneServices& services, std::string_view setting);
+
 /// Only absolute http, https and market addresses without spaces or control characters:
 /// anything else could be read by the launcher as an option or a local file.
 bool isOpenableUrl(std::string_view url);

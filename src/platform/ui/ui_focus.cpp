@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "platform/input/input.h"
 #include "platform/scene/game_object.h"
@@ -56,16 +57,6 @@ struct UiFocus::Target {
 
 namespace {
 
-// A tap could act on it: some point of it leads a touch to it (not under a shade, a dialog).
-bool reachableByTouch(const UiLayout& layout, const UiElement& e) {
-    static const Vec2 spots[] = {{0.5f, 0.5f}, {0.2f, 0.5f}, {0.8f, 0.5f}, {0.5f, 0.2f}, {0.5f, 0.8f}};
-    for (const Vec2& s : spots) {
-        const Vec2 local = e.rectMin + (e.rectMax - e.rectMin) * s;
-        if (touchTarget(layout, e.screenPoint(local)) == e.object) return true;
-    }
-    return false;
-}
-
 uint64_t screenOf(const UiElement& e) {
     const GameObject* canvas = e.canvas ? &e.canvas->gameObject() : nullptr;
     const GameObject* o = e.object;
@@ -73,10 +64,23 @@ uint64_t screenOf(const UiElement& e) {
     return o->id();
 }
 
+// A tap could act on it: some point of it leads a touch to it (not under a shade, a dialog).
+// Covers of the screens in `seeThrough` do not count.
+bool reachableByTouch(const UiLayout& layout, const UiElement& e, const std::set<uint64_t>& seeThrough) {
+    static const Vec2 spots[] = {{0.5f, 0.5f}, {0.2f, 0.5f}, {0.8f, 0.5f}, {0.5f, 0.2f}, {0.5f, 0.8f}};
+    const auto covers = [&](const UiElement& c) { return !seeThrough.count(screenOf(c)); };
+    for (const Vec2& s : spots) {
+        const Vec2 local = e.rectMin + (e.rectMax - e.rectMin) * s;
+        if (touchTarget(layout, e.screenPoint(local), nullptr, covers) == e.object) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 std::vector<UiFocus::Target> UiFocus::targets(const UiLayout& layout) const {
-    std::vector<Target> out;
+    std::vector<std::pair<const UiElement*, Target>> shown;
+    std::set<uint64_t> withControls;
     for (const UiElement& e : layout.elements()) {
         auto* b = e.object->getComponent<Button>();
         auto* s = e.object->getComponent<Slider>();
@@ -85,12 +89,29 @@ std::vector<UiFocus::Target> UiFocus::targets(const UiLayout& layout) const {
         if (s && !s->isActiveAndEnabled()) s = nullptr;
         if (f && !f->isActiveAndEnabled()) f = nullptr;
         if (!b && !s && !f) continue;
-        if (!reachableByTouch(layout, e)) continue;
         const Vec2 a = e.screenPoint(e.rectMin), c = e.screenPoint(e.rectMax);
-        out.push_back({b, b ? nullptr : s, b || s ? nullptr : f, {glm::min(a, c), glm::max(a, c)}, e.object->id(),
-                       screenOf(e)});
+        shown.push_back({&e, {b, b ? nullptr : s, b || s ? nullptr : f, {glm::min(a, c), glm::max(a, c)},
+                              e.object->id(), screenOf(e)}});
+        withControls.insert(shown.back().second.group);
     }
-    return out;
+    const auto reach = [&](const std::set<uint64_t>& seeThrough) {
+        std::vector<Target> out;
+        for (const auto& [e, t] : shown) {
+            if (reachableByTouch(layout, *e, seeThrough)) out.push_back(t);
+        }
+        return out;
+    };
+    std::vector<Target> out = reach({});
+    if (!out.empty() || shown.empty()) return out;
+    // Everything lies under a cover with nothing to press, a fade from black as a screen
+    // changes: the keys reach the screen behind it all the same, so a back or a press right
+    // after the change is not lost. A dialog's shade still hides what it covers, as its own
+    // controls stay in reach.
+    std::set<uint64_t> covers;
+    for (const UiElement& e : layout.elements()) {
+        if (!withControls.count(screenOf(e))) covers.insert(screenOf(e));
+    }
+    return reach(covers);
 }
 
 std::vector<uint64_t> UiFocus::reachable(const UiLayout& layout) const {
@@ -189,6 +210,7 @@ void UiFocus::process(const UiLayout& layout, const Input& input) {
     }
     if (current < 0) {
         focused_ = 0;
+        if (input.getKeyDown("MenuBack")) pressBack(layout);
         return;
     }
     for (const MenuWay& w : kMenuWays) {

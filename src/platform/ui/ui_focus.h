@@ -4,7 +4,8 @@
 // "MenuLeft", "MenuRight") move a focus to the nearest button that way and "MenuPress" clicks
 // it; Left and Right move a focused slider. Only what a tap could reach takes the focus: a
 // button under a dialog's shade is out of reach as it is for the mouse, so the focus stays in
-// the screen in front. A screen that opens focuses its remembered, its `firstFocus` or its
+// the screen in front; a fade that covers everything (and has nothing to press) does not
+// stop the keys, so a key right after a screen change still counts. A screen that opens focuses its remembered, its `firstFocus` or its
 // first button; "MenuBack" (and the window's Esc) presses the front-most `back` button;
 // "MenuNext" (Tab) goes to the next control in the screen's order. A text field takes the
 // focus like a button, and "MenuPress" on it starts typing. The

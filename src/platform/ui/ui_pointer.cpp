@@ -33,8 +33,10 @@ bool blocksTouches(const UiElement& e) {
 }
 }  // namespace
 
-GameObject* touchTarget(const UiLayout& layout, const Vec2& screen, bool* swallowed) {
-    const UiElement* hit = layout.hit(screen, blocksTouches);
+GameObject* touchTarget(const UiLayout& layout, const Vec2& screen, bool* swallowed,
+                        const std::function<bool(const UiElement&)>& counts) {
+    const UiElement* hit =
+        layout.hit(screen, [&](const UiElement& e) { return blocksTouches(e) && (!counts || counts(e)); });
     if (swallowed) *swallowed = hit != nullptr;
     return hit ? interactiveAbove(hit->object) : nullptr;
 }
@@ -140,9 +142,12 @@ bool UiPointer::editField(Input& input) {
         return true;
     }
     if (input.getKeyDown("Return")) {
-        // Enter confirms: the field lets go first, so what it calls sees the edit ended.
+        // Enter confirms: the field lets go first, so what it calls sees the edit ended. Where
+        // the entry is refused the field stays on screen, and it keeps the keyboard: the
+        // player types on, and the next keys neither move a focus nor leave the screen.
         focus(nullptr);
         f.submit();
+        if (f.isActiveAndEnabled() && !f.isDestroyed() && !f.gameObject().isDestroyed()) focus(&f);
         return true;
     }
     return false;

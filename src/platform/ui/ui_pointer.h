@@ -2,6 +2,7 @@
 // Routes touches (the mouse is the first one) to the interface: buttons get press, release and
 // click, sliders follow the finger, input fields take focus, the joystick drags. Each touch
 // keeps the element it began on until it ends.
+#include <functional>
 #include <map>
 #include <set>
 
@@ -17,7 +18,9 @@ class Component;
 
 /// The object a touch at that window pixel acts on (a button, slider, field or joystick), or
 /// null; `swallowed` tells whether some element (a panel, a dialog's shade) took the touch.
-GameObject* touchTarget(const UiLayout& layout, const Vec2& screen, bool* swallowed = nullptr);
+/// `counts`, when given, says which elements may take it at all (the others let it through).
+GameObject* touchTarget(const UiLayout& layout, const Vec2& screen, bool* swallowed = nullptr,
+                        const std::function<bool(const UiElement&)>& counts = {});
 
 class UiPointer {
 public:

@@ -1,5 +1,6 @@
 #include "platform/window/window_loop.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -19,6 +20,7 @@
 #include "platform/render/render_system.h"
 #include "platform/ui/input_field.h"
 #include "platform/ui/ui_pointer.h"
+#include "platform/window/notice_overlay.h"
 #include "platform/window/png_writer.h"
 #include "platform/window/run_windowed.h"
 
@@ -26,6 +28,15 @@ namespace tv {
 
 WindowLoop::WindowLoop(Engine& engine, WindowOptions options) : engine_(engine), options_(std::move(options)) {
     state_ = options_.window;
+}
+
+WindowState fitToDisplay(WindowState state, int usableWidth, int usableHeight) {
+    // An unknown display (0) limits nothing.
+    if (usableWidth > 0) state.width = std::min(state.width, usableWidth);
+    if (usableHeight > 0) state.height = std::min(state.height, usableHeight);
+    state.width = std::max(320, state.width);
+    state.height = std::max(240, state.height);
+    return state;
 }
 
 WindowLoop::~WindowLoop() { close(); }
@@ -56,12 +67,16 @@ int WindowLoop::open() {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    state_.width = std::max(320, state_.width);
-    state_.height = std::max(240, state_.height);
+    // A size remembered on a bigger screen (or a resize past this one) would open partly off
+    // it, the HUD's corners cut off: the window opens inside the display's usable area.
+    SDL_Rect usable{0, 0, 0, 0};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, 0, 0};
+    state_ = fitToDisplay(state_, usable.w, usable.h);
+    const int x = usable.w > 0 ? usable.x + std::max(0, (usable.w - state_.width) / 2) : SDL_WINDOWPOS_CENTERED;
+    const int y = usable.h > 0 ? usable.y + std::max(0, (usable.h - state_.height) / 2) : SDL_WINDOWPOS_CENTERED;
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (state_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, state_.width,
-                               state_.height, flags);
+    window_ = SDL_CreateWindow(options_.title.c_str(), x, y, state_.width, state_.height, flags);
     if (!window_) {
         std::fprintf(stderr, "torvik: cannot open a window (%s); try --headless or xvfb-run -a torvik\n", SDL_GetError());
         return kWindowExitNoDisplay;
@@ -101,6 +116,7 @@ int WindowLoop::open() {
     SDL_StopTextInput();
     updateSize();
     engine_.provide<WindowService>(this);
+    engine_.provide<PlayerNotice>(&notice_);
     if (auto* ads = engine_.system<AdServices>()) ads->setPresenter(&ads_);
     if (auto* review = engine_.system<ReviewService>()) review->setSheet(&review_);
     return kWindowExitOk;
@@ -110,6 +126,7 @@ void WindowLoop::close() {
     if (auto* ads = engine_.system<AdServices>()) ads->setPresenter(nullptr);
     if (auto* review = engine_.system<ReviewService>()) review->setSheet(nullptr);
     if (window_) engine_.provide<WindowService>(nullptr);
+    if (window_) engine_.provide<PlayerNotice>(nullptr);
     if (pointer_) engine_.provide<UiPointer>(nullptr);
     if (render_) {
         render_->detachContext();
@@ -301,6 +318,7 @@ void WindowLoop::frameStart() {
 void WindowLoop::drawOverlays() {
     UiDrawList list;
     if (!sheet_.open() && !pause_.open()) hint_.paint(drawWidth_, drawHeight_, russian(), list);
+    if (!sheet_.open() && !pause_.open()) paintNotice(notice_, drawWidth_, drawHeight_, list);
     if (sheet_.open()) sheet_.paint(drawWidth_, drawHeight_, russian(), list);
     else pause_.paint(drawWidth_, drawHeight_, russian(), list);
     review_.paint(drawWidth_, drawHeight_, russian(), list);
@@ -381,6 +399,7 @@ int WindowLoop::run() {
         elapsed_ += dt;
         overlay_.addFrame(dt);
         hint_.advance(dt);
+        notice_.advance(dt);
         ads_.advance(dt);
         pollEvents();
         // Ctrl+C, a closed terminal or a log-out ends the run as closing the window does.

@@ -11,6 +11,7 @@
 #include "platform/window/controls_sheet.h"
 #include "platform/window/review_sheet_overlay.h"
 #include "platform/window/frame_time_overlay.h"
+#include "platform/device/player_notice.h"
 #include "platform/window/start_hint.h"
 #include "platform/window/pause_menu.h"
 #include "platform/window/window_options.h"
@@ -72,6 +73,7 @@ private:
     bool keysAfterMenu_ = false;  // the key that resumed is still held
     FrameTimeOverlay overlay_;
     StartHint hint_;
+    PlayerNotice notice_;
     AdOverlay ads_;
     ReviewSheetOverlay review_;
     WindowState state_;

@@ -16,6 +16,10 @@ struct WindowState {
     bool fullscreen = false;
 };
 
+/// The window's size cut to the display's usable area (w x h), for a size remembered on a
+/// larger screen; the smallest window still wins over a tinier display.
+WindowState fitToDisplay(WindowState state, int usableWidth, int usableHeight);
+
 struct WindowOptions {
     std::string title = "TORVIK SIMULATOR";
     WindowState window;
