@@ -1,6 +1,10 @@
 #pragma once
 // A private virtual X display for tests that open a window: starts Xvfb on a free display
 // number and points DISPLAY at it, or uses the display already there when Xvfb is missing.
+// Only a few windows draw at once (a slot held by a file lock across test processes): the
+// software rasteriser takes every core, and window tests play in real time, so a crowd of them
+// made each other miss their moments.
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <cstdio>
@@ -9,6 +13,8 @@
 #include <string>
 #include <thread>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,6 +24,7 @@ namespace tvtest {
 class XvfbDisplay {
 public:
     XvfbDisplay() {
+        takeSlot();
         const std::string xvfb = findOnPath("Xvfb");
         if (xvfb.empty()) {
             const char* d = std::getenv("DISPLAY");
@@ -57,7 +64,10 @@ public:
         }
         if (!ok_ && why_.empty()) why_ = "Xvfb did not start";
     }
-    ~XvfbDisplay() { stop(); }
+    ~XvfbDisplay() {
+        stop();
+        if (slot_ >= 0) close(slot_);  // the lock goes with the descriptor
+    }
     XvfbDisplay(const XvfbDisplay&) = delete;
     XvfbDisplay& operator=(const XvfbDisplay&) = delete;
 
@@ -80,6 +90,30 @@ public:
     }
 
 private:
+    /// Waits for one of max(2, cores / 4) window slots (TORVIK_TEST_WINDOWS overrides).
+    void takeSlot() {
+        int slots = std::max(2, static_cast<int>(std::thread::hardware_concurrency()) / 4);
+        if (const char* e = std::getenv("TORVIK_TEST_WINDOWS"); e && std::atoi(e) > 0) slots = std::atoi(e);
+        const std::filesystem::path dir = std::filesystem::temp_directory_path() / "torvik-test-windows";
+        std::error_code ec;
+        std::filesystem::create_directories(dir, ec);
+        for (;;) {
+            for (int i = 0; i < slots; ++i) {
+                const std::string f = (dir / ("slot-" + std::to_string(i))).string();
+                const int fd = open(f.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+                if (fd < 0) return;  // no lock to be had: draw without one
+                if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
+                    slot_ = fd;
+                    return;
+                }
+                close(fd);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    }
+
+    int slot_ = -1;
+
     void stop() {
         if (pid_ > 0) {
             kill(pid_, SIGTERM);
