@@ -96,10 +96,11 @@ TEST_F(CityCarWindow, EachTunedPartShowsOnTheParkedCarWhereThePartIs) {
         ASSERT_EQ(tuned.width, stock.width);
         const Change there = change(stock, tuned, c.where);
         EXPECT_GT(there.pixels, c.atLeast) << c.name << ": the part does not show on the car";
-        // Nothing but the car changes: the rest of the view stays as it was.
-        const Change all = change(stock, tuned, {0, 0, 1280, 720});
+        // Nothing but the car changes in the street around it. The spinning coins (one on the
+        // left, the rest at the horizon) and far walkers move by themselves and stay outside.
+        const Change all = change(stock, tuned, {300, 300, 1280, 720});
         const Change car = change(stock, tuned, kCar);
-        EXPECT_LT(all.pixels - car.pixels, 600) << c.name << ": the picture changed away from the car";
+        EXPECT_LT(all.pixels - car.pixels, 600) << c.name << ": the street changed away from the car";
         if (c.name == "colour") {
             EXPECT_GT(there.redder, 40) << "the red paint shows";
         }
