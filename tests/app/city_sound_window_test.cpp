@@ -179,11 +179,19 @@ TEST_F(CitySound, ASourceOnTheLeftOfTheCameraIsLouderOnTheLeft) {
     const std::string script = "at 0.5 " + placeAt(7) + "at 4.5 " + placeAt(-7) + "at 8.5 quit\n";
     const tvtest::Wave w = record("sides", script);
     ASSERT_GT(w.seconds(), 8);
-    const tvtest::Stretch left(w, 2.5, 4.3), right(w, 6.5, 8.3);
-    std::cout << "fountain on the left: L " << left.leftDb() << " R " << left.rightDb() << " dB; on the right: L "
-              << right.leftDb() << " R " << right.rightDb() << " dB\n";
-    EXPECT_GT(left.leftDb(), left.rightDb() + 2);
-    EXPECT_GT(right.rightDb(), right.leftDb() + 2);
+    // The recording runs in real time and the script in game time, which a slow build lets fall
+    // behind: the two sides are found in the sound, the left one first.
+    double mostLeft = -100, mostRight = -100, leftAt = 0, rightAt = 0;
+    for (double t = 0.5; t + 1 <= w.seconds(); t += 0.25) {
+        const tvtest::Stretch s(w, t, t + 1);
+        if (s.leftDb() - s.rightDb() > mostLeft) mostLeft = s.leftDb() - s.rightDb(), leftAt = t;
+        if (s.rightDb() - s.leftDb() > mostRight) mostRight = s.rightDb() - s.leftDb(), rightAt = t;
+    }
+    std::cout << "left louder by " << mostLeft << " dB at " << leftAt << " s, right louder by " << mostRight << " dB at "
+              << rightAt << " s\n";
+    EXPECT_GT(mostLeft, 2) << "the fountain on the left";
+    EXPECT_GT(mostRight, 2) << "the fountain on the right";
+    EXPECT_LT(leftAt, rightAt) << "left first, as the script placed the player";
 }
 
 TEST_F(CitySound, TheVolumeSliderAtZeroSilencesEverything) {
