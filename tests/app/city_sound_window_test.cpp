@@ -64,6 +64,9 @@ struct CitySound : tvtest::WindowRun {
 
 TEST_F(CitySound, TheEngineStartsWhenSeatedFollowsTheRevolutionsAndTheTyresSquealOnTheHandBrake) {
     NEED_DISPLAY();
+    // Its stretches are real seconds of the recording that match the script's game seconds only
+    // where the game keeps its frame rate; the optimised build runs it.
+    if (tvtest::kSanitized) GTEST_SKIP() << "a sanitized build does not keep the game clock on the wall clock";
     // On foot at rest until 3 s, seated by about 5.7 s, full throttle 7..13 s, then the hand
     // brake with the wheel turned until the end.
     const std::string script = std::string(tvtest::kQuietStreet) + kAtTheDoor + "at 3 " + kControl + "GetInVehicle\n" +

@@ -146,7 +146,7 @@ TEST_F(GarageWindow, TheKeyboardAloneWalksEveryGarageScreenAndBackToTheCity) {
     const double paused = t;
     script += "at " + std::to_string(t + 1) + " dump " + path("not_paused.json") + "\n";
     const tvtest::ProcessResult r = run({"--scene", "2", "--window", "1280x720", "--script", file("walk.txt", script),
-                                         "--seconds", std::to_string(t + 4), "--dump", path("end.json")});
+                                         "--seconds", std::to_string((t + 4) * tvtest::kSlowClock), "--dump", path("end.json")});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const std::vector<std::string> panels = {"ui_mainpanel", "ui_upgradepanel", "ui_tuningpanel", "ui_shoppanel",
                                              "ui_settingpanel"};

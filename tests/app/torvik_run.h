@@ -10,6 +10,16 @@
 
 namespace tvtest {
 
+#if defined(__SANITIZE_ADDRESS__)
+/// How much slower than real time a window run's game clock may go: a sanitized build draws the
+/// city at a fraction of the frame rate, and its game time falls behind the wall clock.
+inline constexpr double kSlowClock = 3;
+inline constexpr bool kSanitized = true;
+#else
+inline constexpr double kSlowClock = 1;
+inline constexpr bool kSanitized = false;
+#endif
+
 /// Script lines that keep the city's population manager from making traffic and pedestrians:
 /// for pictures and recordings that must not change with whoever passes by.
 inline constexpr const char* kQuietStreet =
