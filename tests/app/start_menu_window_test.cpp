@@ -100,7 +100,7 @@ TEST_F(StartMenuWindow, TheCitysPanelsFollowTheWindowAsItIsResized) {
         lost = lost || !waitFor(dir / "pad.json");
     });
     const tvtest::ProcessResult r = run({"--scene", "2", "--window", "1280x720", "--save", path("save.db"), "--script",
-                                         script, "--seconds", "17"});
+                                         script, "--seconds", std::to_string(17 * tvtest::kSlowClock)});
     player.join();
     ASSERT_EQ(r.exitCode, 0) << r.err;
     ASSERT_FALSE(lost) << "the game's dumps did not come";
