@@ -199,6 +199,8 @@ TEST_F(CitySound, ASourceOnTheLeftOfTheCameraIsLouderOnTheLeft) {
 
 TEST_F(CitySound, TheVolumeSliderAtZeroSilencesEverything) {
     NEED_DISPLAY();
+    // Its "before" stretch is real seconds matched to the script's game seconds.
+    if (tvtest::kSanitized) GTEST_SKIP() << "a sanitized build does not keep the game clock on the wall clock";
     // Driving with the horn held, the settings' slider is moved to 0; a later run starts silent.
     const std::string slider = "call GarageCanvas/ui_settingpanel/ui_settings_sound_slider Slider SetValue ";
     const std::string script = std::string(tvtest::kQuietStreet) + kAtTheDoor + "at 1 " + kControl + "GetInVehicle\n" + "at 4.5 " + kControl +
