@@ -9,7 +9,8 @@
 //     frames a second at quality 0 and 30 at quality 1.
 //       xvfb-run -a -s "-screen 0 1280x720x24" build/bench/bench_game
 // Counters also say what was there: pedestrians, traffic cars, coins, props (breakable ones),
-// corners the car passed and the times it was set back on the road after getting stuck.
+// corners the car passed and the times it was set back on the road after getting stuck; the
+// window runs also the draw calls, triangles and mesh copies drawn a frame.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -126,11 +127,20 @@ void BM_GameFrameWindow(benchmark::State& state) {
         // nothing but the rasteriser.
         if (i + 60 >= kWarmFrames) window.swap();
     }
+    double draws = 0, triangles = 0, copies = 0;
     for (auto _ : state) {
         game.frame();
+        const tv::RenderStats& s = game.city.render().stats();
+        draws += s.drawCalls;
+        triangles += s.triangles;
+        copies += s.renderersDrawn;
         // The swap waits for the frame to be finished, so each iteration is a whole frame.
         window.swap();
     }
+    const double n = std::max<double>(1, static_cast<double>(state.iterations()));
+    state.counters["draws"] = draws / n;
+    state.counters["triangles"] = triangles / n;
+    state.counters["copies"] = copies / n;
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["quality"] = tv::RenderSettings::qualityLevel;
     game.count(state);
