@@ -92,6 +92,8 @@ struct Package : tvtest::TorvikRun {
 
 TEST_F(Package, DebInstallsTheGameWithItsDependenciesAndStartsTheCityFromItsOwnFiles) {
     // Built as a player would, from the build folder's own configuration, into a folder of ours.
+    // cpack first brings the build up to date (its preinstall step): after a full build, as the
+    // suite runs, that finds nothing to do.
     const tvtest::ProcessResult made = sh(TORVIK_CPACK, {"-G", "DEB", "--config", std::string(TORVIK_BUILD_DIR) + "/CPackConfig.cmake",
                                                          "-B", path("out")});
     ASSERT_EQ(made.exitCode, 0) << made.out << made.err;
