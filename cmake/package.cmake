@@ -52,7 +52,8 @@ set(CPACK_STRIP_FILES ON)
 # A source package (`make package_source`) is the checkout without git's data and the build
 # folders that .gitignore names.
 set(CPACK_SOURCE_GENERATOR TXZ)
-set(CPACK_SOURCE_IGNORE_FILES "/\\.git/" "/\\.git$" "/build/" "/build-[^/]*/" "/compile_commands\\.json$")
+# (Escaped twice: the patterns are written into CPack's own configuration files, then read as regexes.)
+set(CPACK_SOURCE_IGNORE_FILES "/\\\\.git/" "/\\\\.git$" "/build/" "/build-[^/]*/" "/compile_commands\\\\.json$")
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)

@@ -97,6 +97,7 @@ TEST_F(Package, DebInstallsTheGameWithItsDependenciesAndStartsTheCityFromItsOwnF
     const tvtest::ProcessResult made = sh(TORVIK_CPACK, {"-G", "DEB", "--config", std::string(TORVIK_BUILD_DIR) + "/CPackConfig.cmake",
                                                          "-B", path("out")});
     ASSERT_EQ(made.exitCode, 0) << made.out << made.err;
+    EXPECT_EQ((made.out + made.err).find("Warning"), std::string::npos) << made.out << made.err;
     fs::path deb;
     for (const auto& e : fs::directory_iterator(dir / "out"))
         if (e.path().extension() == ".deb") deb = e.path();
