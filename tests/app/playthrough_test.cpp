@@ -89,6 +89,7 @@ TEST_F(PlayThrough, TheWholeGameFromTheSplashToTheQuitAndARestartThatRestoresIt)
     EXPECT_TRUE(driven["store"].contains("unlock_wheel3_save")) << "the drop on the road was found";
     EXPECT_EQ(objectAt(driven, "Drops/Drop_wheel03"), nullptr);
     EXPECT_EQ(fieldOf(driven, "Garage_controller", "Upgrade_tuning", "unlock_wheel3"), false);
+    EXPECT_GE(fieldOf(driven, "Population", "PopulationManager", "currentTrafficCars").get<int>(), 10) << "through the traffic";
 
     // The first rewarded video, then the coins, then the packs: each moves the wallet its way.
     const json video = at("playthrough_video.json"), coins = at("playthrough_coins.json"), packs = at("playthrough_packs.json");
@@ -115,6 +116,10 @@ TEST_F(PlayThrough, TheWholeGameFromTheSplashToTheQuitAndARestartThatRestoresIt)
     const std::string plate = "Homes/Home_3_dormitory/purchased_house3";
     EXPECT_TRUE(shown(house, plate));
     EXPECT_EQ(label(house, plate + "/Plate/Name"), "Room No.4 Owner Алёна");
+    // Her first house, whichever of the three it is: the prompt names the one bought.
+    EXPECT_TRUE(shown(house, "UI_game/prompt_window"));
+    EXPECT_EQ(label(house, "UI_game/prompt_window/prompt_content_text"),
+              "The dorm room is yours! It pays you 40 money every minute you play.");
 
     // The rating terminal answered through the store's sheet.
     const json end = at("playthrough_end.json");
