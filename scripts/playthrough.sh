@@ -67,6 +67,14 @@ if [ "$code" -ne 0 ] || [ ! -f "$dump" ]; then
   echo "playthrough: the run failed" >&2
   exit 1
 fi
+if [ "$window" = 1 ]; then
+  wanted=$(grep -c '^at [0-9.]* *screenshot ' "$script")
+  made=$(ls "$out/shots" | wc -l)
+  if [ "$made" -lt "$wanted" ]; then
+    echo "playthrough: $made of the script's $wanted screenshots were written" >&2
+    exit 1
+  fi
+fi
 
 # The dump's store, one "key=value" a line (the dump writes each key's type and value on lines
 # of their own).
