@@ -191,7 +191,7 @@ void WindowLoop::showSheet(bool show) {
         setPaused(false);
     }
     sheet_.setOpen(show);
-    if (show) hint_.dismiss();  // the player found the controls
+    if (show) sheetSeen_ = true;
 }
 
 void WindowLoop::handleWindowKeys() {
@@ -317,7 +317,6 @@ void WindowLoop::frameStart() {
 
 void WindowLoop::drawOverlays() {
     UiDrawList list;
-    if (!sheet_.open() && !pause_.open()) hint_.paint(drawWidth_, drawHeight_, russian(), list);
     if (!sheet_.open() && !pause_.open()) paintNotice(notice_, drawWidth_, drawHeight_, list);
     if (sheet_.open()) sheet_.paint(drawWidth_, drawHeight_, russian(), list);
     else pause_.paint(drawWidth_, drawHeight_, russian(), list);
@@ -398,7 +397,6 @@ int WindowLoop::run() {
         last = start;
         elapsed_ += dt;
         overlay_.addFrame(dt);
-        hint_.advance(dt);
         notice_.advance(dt);
         ads_.advance(dt);
         pollEvents();

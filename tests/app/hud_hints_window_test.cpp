@@ -1,0 +1,57 @@
+// What the shipped game tells a new player on screen, in a real window: the hint to the controls
+// sheet shows in the city's HUD only, and goes once the sheet was opened.
+#include <gtest/gtest.h>
+
+#include "app/dump_lookup.h"
+#include "app/window_run.h"
+#include "render/xvfb_display.h"
+
+namespace {
+
+using HudHints = tvtest::WindowRun;
+
+const nlohmann::json* labelAt(const nlohmann::json& dump, const std::string& path) {
+    for (const auto& l : dump["labels"]) {
+        if (l["path"] == path) return &l["text"];
+    }
+    return nullptr;
+}
+
+bool anyComponent(const nlohmann::json& dump, const std::string& cls) {
+    for (const auto& o : dump["objects"]) {
+        for (const auto& c : o["components"]) {
+            if (c["class"] == cls) return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+TEST_F(HudHints, TheControlsHintShowsInTheCityUntilTheSheetIsOpenedAndNowhereElse) {
+    tvtest::XvfbDisplay display;
+    if (!display.ok()) GTEST_SKIP() << "no virtual display: " << display.why();
+    // The city in Russian: the hint speaks the game's language; F1 opens the sheet (and stops
+    // game time, so the last dump is the run's own at its end).
+    const std::string script = file("s.txt",
+                                    "at 1 dump " + path("before.json") + "\n"
+                                    "at 1.5 key F1 down\n"
+                                    "at 1.6 key F1 up\n");
+    tvtest::ProcessResult r = run({"--scene", "2", "--lang", "ru", "--save", path("city.db"), "--script", script,
+                                   "--seconds", "5", "--dump", path("after.json")});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const nlohmann::json before = dump("before.json"), after = dump("after.json");
+    const nlohmann::json* hint = tvtest::objectAt(before, "UI_game/Hint_controls");
+    ASSERT_NE(hint, nullptr);
+    EXPECT_EQ((*hint)["activeInHierarchy"], true);
+    ASSERT_NE(labelAt(before, "UI_game/Hint_controls/Text"), nullptr);
+    EXPECT_EQ(*labelAt(before, "UI_game/Hint_controls/Text"), "F1: управление и клавиши");
+    EXPECT_EQ((*tvtest::objectAt(after, "UI_game/Hint_controls"))["activeSelf"], false) << "the sheet was opened";
+
+    // The splash and the start menu have no controls sheet to point to: no hint there.
+    for (const char* scene : {"0", "1"}) {
+        r = run({"--scene", scene, "--save", path("menu.db"), "--seconds", "1.5", "--dump", path("menu.json")});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_FALSE(anyComponent(dump("menu.json"), "ControlsHint")) << "scene " << scene;
+    }
+}
