@@ -55,3 +55,28 @@ TEST_F(HudHints, TheControlsHintShowsInTheCityUntilTheSheetIsOpenedAndNowhereEls
         EXPECT_FALSE(anyComponent(dump("menu.json"), "ControlsHint")) << "scene " << scene;
     }
 }
+
+// The badges on the on-screen controls name the keys the player's settings bind, the dealer's
+// button too, in place of the defaults.
+TEST_F(HudHints, TheKeyBadgesNameTheBoundKeys) {
+    tvtest::XvfbDisplay display;
+    if (!display.ok()) GTEST_SKIP() << "no virtual display: " << display.why();
+    tvtest::ProcessResult r = run({"--headless", "--scene", "2", "--save", path("look.db"), "--seconds", "0.2", "--dump",
+                                   path("look.json")});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const nlohmann::json look = dump("look.json");
+    const nlohmann::json* dealer = tvtest::objectAt(look, "Dealer");
+    ASSERT_NE(dealer, nullptr);
+    const float dx = (*dealer)["position"][0], dz = (*dealer)["position"][2];
+    const std::string settings =
+        file("settings.json", R"({"bindings": {"controls": {"Deal": {"keys": ["Q"]}, "Jump": {"keys": ["J"]}}}})");
+    const std::string script = file("s.txt", "at 1 place tag:Player " + std::to_string(dx) + " 20.8 " + std::to_string(dz - 5) +
+                                                 " 0\nat 2 dump " + path("near.json") + "\nat 2.1 quit\n");
+    r = run({"--scene", "2", "--settings", settings, "--save", path("city.db"), "--script", script, "--seconds", "60"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const nlohmann::json near = dump("near.json");
+    ASSERT_NE(labelAt(near, "Dealer/Canvas/Button/Key/Text"), nullptr);
+    EXPECT_EQ(*labelAt(near, "Dealer/Canvas/Button/Key/Text"), "Q");
+    EXPECT_EQ(*labelAt(near, "UI_game/Panel_walk/Button_jump/Key"), "J");
+    EXPECT_EQ(*labelAt(near, "UI_game/Panel_walk/Button_garage/Key"), "G") << "a binding left alone keeps its default";
+}

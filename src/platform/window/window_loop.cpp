@@ -109,6 +109,8 @@ int WindowLoop::open() {
     }
     sheet_.setBindings(bindings);
     input_ = std::make_unique<SdlInputBackend>(bindings);
+    // The key badges of the on-screen controls name what is bound here.
+    engine_.input().setBindings(&input_->bindings());
     for (const std::string& p : input_->problems()) engine_.log().warning("settings: " + p + "; it presses nothing");
     pointer_ = std::make_unique<UiPointer>();
     // The follow cameras ask it which touches the interface holds.
@@ -132,6 +134,7 @@ void WindowLoop::close() {
         render_->detachContext();
         render_ = nullptr;
     }
+    if (input_) engine_.input().setBindings(nullptr);
     input_.reset();
     if (gl_) SDL_GL_DeleteContext(gl_);
     gl_ = nullptr;
