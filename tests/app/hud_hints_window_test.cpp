@@ -1,5 +1,6 @@
-// What the shipped game tells a new player on screen, in a real window: the hint to the controls
-// sheet shows in the city's HUD only, and goes once the sheet was opened.
+// What the shipped game tells a new player on screen: the hint to the controls sheet shows in
+// the city's HUD only (in a window), and goes once the sheet was opened; the on-screen controls
+// carry the keys bound to them and the pedals a caption.
 #include <gtest/gtest.h>
 
 #include "app/dump_lookup.h"
@@ -79,4 +80,40 @@ TEST_F(HudHints, TheKeyBadgesNameTheBoundKeys) {
     EXPECT_EQ(*labelAt(near, "Dealer/Canvas/Button/Key/Text"), "Q");
     EXPECT_EQ(*labelAt(near, "UI_game/Panel_walk/Button_jump/Key"), "J");
     EXPECT_EQ(*labelAt(near, "UI_game/Panel_walk/Button_garage/Key"), "G") << "a binding left alone keeps its default";
+}
+
+// Driving, the pedals and the sport button say what they are in the game's language, and every
+// driving control its key.
+TEST_F(HudHints, TheDrivingControlsSayWhatTheyAreAndWhichKeyPressesThem) {
+    const std::string script = file("drive.txt", "at 0.5 place tag:Player 1035.8 20.3 1084.0 216\n"
+                                                 "at 1 call type:GameControl GameControl GetInVehicle\n"
+                                                 "at 6 dump " + path("driving.json") + "\n");
+    const std::string right = "UI_game/Panel_drive/Panel_right_control/";
+    struct Lang {
+        const char* code;
+        const char *gas, *brake, *handbrake, *sport, *space;
+    } langs[] = {{"en", "gas", "brake", "handbrake", "sport", "Space"}, {"ru", "газ", "тормоз", "ручник", "спорт", "Пробел"}};
+    for (const Lang& l : langs) {
+        SCOPED_TRACE(l.code);
+        const tvtest::ProcessResult r = run({"--headless", "--scene", "2", "--lang", l.code, "--save",
+                                             path(std::string(l.code) + ".db"), "--script", script, "--seconds", "6.5"});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        const nlohmann::json d = dump("driving.json");
+        ASSERT_EQ((*tvtest::objectAt(d, "UI_game/Panel_drive"))["activeInHierarchy"], true) << "the player drives";
+        const std::pair<std::string, std::string> captions[] = {{"Button_throttle", l.gas}, {"Button_brake", l.brake},
+                                                                {"Button_handbrake", l.handbrake}, {"Button_shift", l.sport}};
+        for (const auto& [button, caption] : captions) {
+            ASSERT_NE(labelAt(d, right + button + "/Caption"), nullptr) << button;
+            EXPECT_EQ(*labelAt(d, right + button + "/Caption"), caption);
+        }
+        const std::pair<std::string, std::string> keys[] = {{right + "Button_throttle", "W"},    {right + "Button_brake", "S"},
+                                                            {right + "Button_handbrake", l.space}, {right + "Button_shift", "Shift"},
+                                                            {right + "Button_horn", "H"},         {right + "Button_camera", "C"},
+                                                            {"UI_game/Panel_drive/Button_steer_left", "A"},
+                                                            {"UI_game/Panel_drive/Button_get_out", "F"}};
+        for (const auto& [button, key] : keys) {
+            ASSERT_NE(labelAt(d, button + "/Key"), nullptr) << button;
+            EXPECT_EQ(*labelAt(d, button + "/Key"), key) << button;
+        }
+    }
 }
