@@ -10,14 +10,9 @@
 
 namespace {
 
-using GaragePlayer = tvtest::WindowRun;
+using tvtest::labelAt;
 
-const nlohmann::json* labelAt(const nlohmann::json& dump, const std::string& path) {
-    for (const auto& l : dump["labels"]) {
-        if (l["path"] == path) return &l["text"];
-    }
-    return nullptr;
-}
+using GaragePlayer = tvtest::WindowRun;
 
 constexpr const char* kEnter = "at 0.5 call Garage_controller Garage_controller button_garage_enter\n"
                                "at 1 call Garage_controller Garage_controller button_shop_enter\n";

@@ -9,14 +9,9 @@
 
 namespace {
 
-using HudHints = tvtest::WindowRun;
+using tvtest::labelAt;
 
-const nlohmann::json* labelAt(const nlohmann::json& dump, const std::string& path) {
-    for (const auto& l : dump["labels"]) {
-        if (l["path"] == path) return &l["text"];
-    }
-    return nullptr;
-}
+using HudHints = tvtest::WindowRun;
 
 bool anyComponent(const nlohmann::json& dump, const std::string& cls) {
     for (const auto& o : dump["objects"]) {
