@@ -1,6 +1,7 @@
 #include "core/screen_shape.h"
 
 #include <algorithm>
+#include <map>
 
 #include "platform/base/log.h"
 #include "platform/render/render_settings.h"
@@ -36,6 +37,18 @@ const char* logName(int t) {
 void keepOnScreen(GameObject* panel) {
     if (!panel) return;
     if (auto* canvas = panel->getComponentInParent<Canvas>()) canvas->minShown = {kShownWidth, kShownHeight};
+}
+
+void makeRoom(const std::vector<GameObject*>& scaledPanels) {
+    std::map<Canvas*, Vec2> grown;
+    for (GameObject* p : scaledPanels) {
+        Canvas* canvas = p ? p->getComponentInParent<Canvas>() : nullptr;
+        if (!canvas) continue;
+        const Vec3 s = p->localScale();
+        Vec2& g = grown.try_emplace(canvas, Vec2(1)).first->second;
+        g = glm::max(g, Vec2(s.x, s.y));
+    }
+    for (auto& [canvas, g] : grown) canvas->minShown = Vec2(kShownWidth, kShownHeight) * g;
 }
 
 void scalePanel(GameObject& panel, const Vec3& scale) {

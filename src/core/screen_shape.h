@@ -8,6 +8,7 @@
 // The window can be any shape and be resized while it runs: the components that adapt to the
 // shape measure again whenever the drawable size changes.
 #include <string>
+#include <vector>
 
 #include "platform/base/math.h"
 #include "platform/scene/component.h"
@@ -30,6 +31,11 @@ const char* logName(int ratioType);
 inline constexpr float kShownWidth = 1350, kShownHeight = 960;
 /// Holds the canvas `panel` sits on to kShownWidth x kShownHeight.
 void keepOnScreen(GameObject* panel);
+/// After the panels were scaled for a shape: each one's canvas shows at least kShownWidth x
+/// kShownHeight of the layout as scaled, so a canvas whose panels grew (a tablet's) shows that
+/// much more of the reference layout and the grown panels keep the room between them that they
+/// have unscaled. A canvas none of whose panels grew keeps the plain minimum.
+void makeRoom(const std::vector<GameObject*>& scaledPanels);
 /// Scales a panel; along an axis where it fills its parent it never grows past it, so its
 /// edges stay on the window.
 void scalePanel(GameObject& panel, const Vec3& scale);

@@ -13,8 +13,10 @@
 #include "platform/device/url_opener.h"
 #include "platform/loop/engine.h"
 #include "platform/scene/component_schema.h"
+#include "platform/scene/game_object.h"
 #include "platform/scene/scene.h"
 #include "platform/store/save_store.h"
+#include "platform/ui/button.h"
 #include "platform/ui/input_field.h"
 #include "platform/ui/text.h"
 
@@ -141,8 +143,14 @@ void Start_game::fillLabels() {
 
 void Start_game::colourContinue() {
     if (!text_button_continue) return;
-    const float level = store().HasKey("continue_save") ? kContinueOn : kContinueOff;
+    const bool saved = store().HasKey("continue_save");
+    const float level = saved ? kContinueOn : kContinueOff;
     text_button_continue->color = {level, level, level, 1};
+    // The label sits on its button: without a game to continue the button is disabled too, so
+    // the menu keys pass it by and the menu never opens with it focused.
+    if (GameObject* card = text_button_continue->gameObject().parent()) {
+        if (auto* button = card->getComponent<Button>()) button->interactable = saved;
+    }
 }
 
 void Start_game::playClick() {

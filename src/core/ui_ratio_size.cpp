@@ -47,9 +47,14 @@ void UI_ratio_size::apply() {
     const Ref<GameObject>* panels[] = {&Panel_upgrade_elements, &Panel_left_feature, &Panel_buttons_group,
                                        &Panel_DOWN_mainpanel_garage, &int_shop_panel, &int_setting_panel,
                                        &Panel_right_control};
+    std::vector<GameObject*> scaled;
     for (size_t i = 0; i < std::size(panels); ++i) {
-        if (const Ref<GameObject>& p = *panels[i]) screen_shape::scalePanel(*p, pick(kPanelScales[i], ratio_type));
+        if (const Ref<GameObject>& p = *panels[i]) {
+            screen_shape::scalePanel(*p, pick(kPanelScales[i], ratio_type));
+            scaled.push_back(p.get());
+        }
     }
+    screen_shape::makeRoom(scaled);
     if (UIgamePromt) UIgamePromt->setLocalPosition(pick(kPromptPlace, ratio_type));
 }
 
@@ -72,9 +77,14 @@ void UI_ratio_size_startmenu::start() {
 
 void UI_ratio_size_startmenu::apply() {
     const float s = ratio_type == 1 ? 0.9f : ratio_type == 3 ? 1.1f : 1.0f;
+    std::vector<GameObject*> scaled;
     for (const Ref<GameObject>* p : {&right_panel_main, &right_panel_advice}) {
-        if (*p) screen_shape::scalePanel(**p, {s, s, 1});
+        if (*p) {
+            screen_shape::scalePanel(**p, {s, s, 1});
+            scaled.push_back(p->get());
+        }
     }
+    screen_shape::makeRoom(scaled);
 }
 
 void UI_ratio_size_startmenu::describe(ComponentSchema<UI_ratio_size_startmenu>& s) {

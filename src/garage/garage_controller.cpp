@@ -48,6 +48,7 @@ bool Garage_controller::spendFromWallet(int& counter, int price) {
 void Garage_controller::awake() {
     loadLanguage();
     if (avatar_image) avatar_image->icon = avatar_man;
+    if (avatar_plate) avatar_plate->color = store().GetInt("sexual_character") == 2 ? avatar_woman_color : avatar_man_color;
     // The name chosen in the start menu; a game continued without one confirmed says "Player".
     const std::string name = store().GetString("playername_save");
     setLabel(text_player_name, name.empty() ? "Player" : name);

@@ -81,6 +81,11 @@ public:
     std::string maingarage_icon, upgrademenu_icon, tuningmenu_icon;
     Ref<Image> avatar_image;
     std::string avatar_man;
+    /// The round plate behind the avatar, in the colour of the character the player chose (as
+    /// the start menu's cards show them).
+    Ref<Image> avatar_plate;
+    Color avatar_man_color{0.165f, 0.435f, 0.859f, 0.9f};
+    Color avatar_woman_color{0.824f, 0.271f, 0.498f, 0.9f};
     Ref<GameObject> garage_light;
     Ref<GameObject> garage_light_lamps;
     Ref<GameObject> garage_light_ceiling;
@@ -152,6 +157,8 @@ public:
     Ref<Text> text_shop_slot1_name;
     Ref<Text> text_shop_slot2_name;
     Ref<Text> text_shop_slot3_name;
+    /// Under the shop's slots: what the gold parts (the wrench) are, where they come from.
+    Ref<Text> text_shop_goldparts_hint;
     Ref<Text> text_shop_button_back;
     Ref<Text> text_quality_graphic;
     Ref<Text> text_button_quality_low;

@@ -64,6 +64,9 @@ void Garage_controller::describe(ComponentSchema<Garage_controller>& s) {
     s.field("tuningmenu_icon", &Garage_controller::tuningmenu_icon);
     s.field("avatar_image", &Garage_controller::avatar_image);
     s.field("avatar_man", &Garage_controller::avatar_man);
+    s.field("avatar_plate", &Garage_controller::avatar_plate);
+    s.field("avatar_man_color", &Garage_controller::avatar_man_color);
+    s.field("avatar_woman_color", &Garage_controller::avatar_woman_color);
     s.field("garage_light", &Garage_controller::garage_light);
     s.field("garage_light_lamps", &Garage_controller::garage_light_lamps);
     s.field("garage_light_ceiling", &Garage_controller::garage_light_ceiling);
@@ -131,6 +134,7 @@ void Garage_controller::describe(ComponentSchema<Garage_controller>& s) {
     s.field("text_shop_slot1_name", &Garage_controller::text_shop_slot1_name);
     s.field("text_shop_slot2_name", &Garage_controller::text_shop_slot2_name);
     s.field("text_shop_slot3_name", &Garage_controller::text_shop_slot3_name);
+    s.field("text_shop_goldparts_hint", &Garage_controller::text_shop_goldparts_hint);
     s.field("text_shop_button_back", &Garage_controller::text_shop_button_back);
     s.field("text_quality_graphic", &Garage_controller::text_quality_graphic);
     s.field("text_button_quality_low", &Garage_controller::text_button_quality_low);

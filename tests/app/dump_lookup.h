@@ -22,4 +22,12 @@ inline const nlohmann::json* field(const nlohmann::json& object, const std::stri
     return nullptr;
 }
 
+/// The text of the dumped label at this scene path, or null.
+inline const nlohmann::json* labelAt(const nlohmann::json& dump, const std::string& path) {
+    for (const auto& l : dump["labels"]) {
+        if (l["path"] == path) return &l["text"];
+    }
+    return nullptr;
+}
+
 }  // namespace tvtest

@@ -140,3 +140,42 @@ TEST_F(StartMenuWindow, ARefusedNameKeepsTheKeyboardInTheField) {
     ASSERT_EQ(end["scene"]["index"], 2) << "the corrected name did not start the city";
     EXPECT_EQ(end["store"]["playername_save"]["value"], "Anna");
 }
+
+// Without a game to continue, "continue" is disabled: the arrows and Tab pass it by, so Up from
+// "new game" stays there and Tab comes round to it past the other two. Once a character was picked, the next
+// start offers it again.
+TEST_F(StartMenuWindow, TheMenuKeysPassADisabledContinueBy) {
+    tvtest::XvfbDisplay display;
+    if (!display.ok()) GTEST_SKIP() << "no virtual display: " << display.why();
+    if (tvtest::XvfbDisplay::findOnPath("xdotool").empty()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string script = file("s.txt", "at 1 dump " + path("up.json") + "\n"
+                                             "at 5 dump " + path("keys.json") + "\n"
+                                             "at 5.5 call Start_game Start_game ButtonChoose 1\n"
+                                             "at 6 quit\n");
+    std::atomic<bool> lost{false};
+    const tvtest::ProcessResult r = playMenu(*this, script, [&] {
+        lost = !waitFor(dir / "up.json", 120);
+        xdo("search --sync --name TORVIK windowfocus --sync");
+        // Tab goes round new game, other games and the advice.
+        for (const char* key : {"Up", "Up", "Tab", "Tab", "Tab", "Return"}) xdo(std::string("key ") + key + " sleep 0.3");
+    });
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    ASSERT_FALSE(lost) << "the game's dump did not come";
+    const std::string continuePath = "MenuCanvas/UI_main_start/right_panel_main/button_continue";
+    const nlohmann::json up = dump("up.json"), keys = dump("keys.json");
+    const nlohmann::json* card = tvtest::objectAt(up, continuePath);
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(*tvtest::field(*card, "Button", "interactable"), false);
+    const nlohmann::json* menu = tvtest::objectAt(keys, "Start_game");
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(*tvtest::field(*menu, "Start_game", "choose_menu"), true) << "Enter pressed new game";
+    EXPECT_FALSE(keys.contains("openedUrls")) << "the focus never rested on other games at the end";
+
+    const tvtest::ProcessResult next = run({"--headless", "--scene", "1", "--save", path("save.db"), "--seconds", "0.5",
+                                             "--dump", path("again.json")});
+    ASSERT_EQ(next.exitCode, 0) << next.err;
+    const nlohmann::json again = dump("again.json");
+    card = tvtest::objectAt(again, continuePath);
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(*tvtest::field(*card, "Button", "interactable"), true);
+}

@@ -108,6 +108,9 @@ TEST_F(ScreenShapeTest, AResizedWindowIsMeasuredAgainAndAGapKeepsTheClassItHad) 
         Screen::height = s.h;
         frame();
         expectLayout(s.type, (std::to_string(s.w) + "x" + std::to_string(s.h)).c_str());
+        // A tablet's panels grow by a tenth: the canvas shows that much more, so they keep their room.
+        const float grown = s.type == 3 ? 1.1f : 1.0f;
+        EXPECT_EQ(canvas->minShown, Vec2(screen_shape::kShownWidth, screen_shape::kShownHeight) * grown) << s.w << "x" << s.h;
     }
 }
 

@@ -11,6 +11,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_layout.h"
 #include "platform/ui/ui_pointer.h"
+#include "support/ui_boxes.h"
 
 using namespace tv;
 
@@ -108,6 +109,52 @@ TEST_F(GarageLayout, FeatureBarsFillFromTheirLeftEnd) {
     ASSERT_NE(fill, nullptr);
     EXPECT_NEAR(fill->screenPoint(fill->rectMin).x, left, 0.01f);
     EXPECT_NEAR(fill->screenPoint(fill->rectMax).x, left + 0.15f * full, 0.01f);
+}
+
+}  // namespace
+
+namespace {
+
+// A tall window (700x1000) is laid out as a tablet, whose panels grow: the garage shows enough of
+// its layout that the header's parts and the panels of each screen still stand apart.
+struct GarageTallWindow : GarageLayout {
+    void SetUp() override {
+        Screen::width = 700;
+        Screen::height = 1000;
+        GarageLayout::SetUp();
+    }
+    void TearDown() override {
+        Screen::width = 1280;
+        Screen::height = 720;
+        GarageLayout::TearDown();
+    }
+    void expectApart(const std::string& screen, std::vector<std::string> paths) {
+        for (const char* p : {"maingarage_image_plate", "my_garage_text", "shop_text", "setting_text", "my_garage_avatar",
+                              "shop_avatar", "setting_avatar", "wallet", "button_settings"})
+            paths.push_back(p);
+        std::vector<GameObject*> shown;
+        for (const std::string& p : paths) {
+            GameObject* o = scene->findPath("GarageCanvas/" + p);
+            ASSERT_NE(o, nullptr) << p;
+            if (o->activeInHierarchy()) shown.push_back(o);
+        }
+        const Vec2 size(700, 1000);
+        UiLayout layout;
+        layout.build(*scene, size.x, size.y);
+        for (const std::string& fault : tvtest::overlaps(layout, shown, size)) ADD_FAILURE() << screen << ": " << fault;
+    }
+};
+
+TEST_F(GarageTallWindow, HeaderAndPanelsStandApartOnEveryScreen) {
+    expectApart("main", {"ui_leftfeaturepanel"});
+    click("GarageCanvas/ui_mainpanel/button_menuupgrades");
+    expectApart("upgrades", {"ui_leftfeaturepanel", "ui_upgradepanel/upgrade_power_bg",
+                             "ui_upgradepanel/upgrade_speed_bg", "ui_upgradepanel/upgrade_tuning_bg"});
+    click("GarageCanvas/ui_upgradepanel/button_back_to_maingarage");
+    click("GarageCanvas/ui_mainpanel/button_menushop");
+    expectApart("shop", {});
+    click("GarageCanvas/button_settings");
+    expectApart("settings", {});
 }
 
 }  // namespace

@@ -27,3 +27,17 @@ TEST(InputBindings, UserSettingsOverrideEntriesAndBadOnesChangeNothing) {
         EXPECT_EQ(b.keys, before.keys) << j;
     }
 }
+
+// The shipped settings name some keys under `keys`; a player's `controls` entry for the same
+// game key, merged over them, wins.
+TEST(InputBindings, AControlsEntryWinsOverTheKeysOfTheSameFile) {
+    InputBindings b = InputBindings::defaults();
+    std::string error;
+    ASSERT_TRUE(b.apply(nlohmann::json::parse(R"({"controls": {"Jump": {"keys": ["J"], "buttons": ["y"]}},
+                                                 "keys": {"Jump": ["Space"], "Shift": ["Left Shift"]}})"),
+                        &error))
+        << error;
+    EXPECT_EQ(b.keysOf("Jump"), std::vector<std::string>{"J"});
+    EXPECT_EQ(b.buttonsOf("Jump"), std::vector<std::string>{"y"});
+    EXPECT_EQ(b.keysOf("Shift"), std::vector<std::string>{"Left Shift"});
+}

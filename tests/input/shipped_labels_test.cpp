@@ -43,8 +43,10 @@ struct Labels : CityInput {
             EXPECT_GE(lo.x, 0) << what << " leaves the window";
             EXPECT_LE(hi.x, window.x) << what << " leaves the window";
             const int px = static_cast<int>(std::lround(t->fontSize * e.pixelScale()));
-            const tv::LabelFit fit = tv::fitLabel(t->text, px, t->bold, (e.rectMax - e.rectMin) * e.pixelScale());
-            EXPECT_EQ(fit.text, t->text) << what << " only fits cut short";
+            // A wrapping label is set in lines first, as the painter sets it.
+            const std::string lines = t->wrap ? tv::wrapLines(t->text, px, t->bold, boxW) : t->text;
+            const tv::LabelFit fit = tv::fitLabel(lines, px, t->bold, (e.rectMax - e.rectMin) * e.pixelScale());
+            EXPECT_EQ(fit.text, lines) << what << " only fits cut short";
         }
         EXPECT_GE(labels, 3) << where;
     }

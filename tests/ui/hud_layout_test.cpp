@@ -83,3 +83,32 @@ TEST_F(ShippedHud, NoTwoControlsAPanelCanShowOverlap) {
         }
     }
 }
+
+TEST_F(ShippedHud, TheControlsHintLeavesTheHudFreeOnEveryShape) {
+    GameObject* hint = scene->findPath("UI_game/Hint_controls");
+    ASSERT_NE(hint, nullptr);
+    // What stands at the top of the screen on foot or driving, and the prompt the city opens with.
+    std::vector<GameObject*> others;
+    for (const char* path : {"UI_game/Panel_wallet", "UI_game/Minimap", "UI_game/Button_find_car",
+                             "UI_game/Panel_walk/Button_garage", "UI_game/Panel_drive/Button_get_out",
+                             "UI_game/prompt_window"}) {
+        GameObject* o = scene->findPath(path);
+        ASSERT_NE(o, nullptr) << path;
+        showUpTo(o, hud);
+        others.push_back(o);
+    }
+    showUpTo(hint, hud);
+    for (const Vec2 size : {Vec2(1280, 720), Vec2(2340, 1080), Vec2(2048, 1536), Vec2(700, 1000), Vec2(3440, 1000)}) {
+        UiLayout layout;
+        layout.build(*scene, size.x, size.y);
+        const UiElement* h = layout.find(hint);
+        ASSERT_NE(h, nullptr);
+        const tvtest::ScreenBox box = tvtest::screenBox(*h);
+        EXPECT_TRUE(box.min.x >= 0 && box.min.y >= 0 && box.max.x <= size.x && box.max.y <= size.y) << size.x << "x" << size.y;
+        for (GameObject* o : others) {
+            const UiElement* e = layout.find(o);
+            ASSERT_NE(e, nullptr) << o->path();
+            EXPECT_LT(tvtest::overlapArea(box, tvtest::screenBox(*e)), 1.0f) << o->path() << " at " << size.x << "x" << size.y;
+        }
+    }
+}

@@ -435,7 +435,7 @@ json rect(json anchorMin, json anchorMax, json size, json pivot) {
 }
 
 /// The key that presses the talker's button at the desk (the Deal control), in a round badge
-/// just right of the button.
+/// just right of the button; the label names the key bound to it (KeyHint).
 json keyBadge() {
     return {{"name", "Key"},
             {"position", vec(300, 0, 0)},
@@ -446,7 +446,8 @@ json keyBadge() {
                            {"components",
                             json::array({rect(vec(0.5f, 0.5f), vec(0.5f, 0.5f), json::array({84, 84}), json::array({0.5, 0.5})),
                                          {{"type", "Text"},
-                                          {"fields", {{"text", "B"}, {"fontSize", 44}, {"color", "#10141cff"}, {"alignment", 1}, {"bold", true}}}}})}}})}};
+                                          {"fields", {{"text", ""}, {"fontSize", 44}, {"color", "#10141cff"}, {"alignment", 1}, {"bold", true}}}},
+                                         {{"type", "KeyHint"}}})}}})}};
 }
 
 /// The talker's own interface, so it goes when the talker goes: the speech panel low in the

@@ -90,6 +90,7 @@ const char* const ACCENT = "#d98a1ee6";
 const char* const GREEN = "#2e9e57e6";
 const char* const LAMP = "#3ddc6eff";
 const char* const BLUE = "#2a6fdbe6";
+const char* const PINK = "#d2457fe6";  // the woman's, as on the start menu's card (the man's is BLUE)
 const char* const COIN = "#ffd23fff";
 const char* const PART = "#ffb347ff";
 const char* const DIM = "#000000b3";
@@ -175,13 +176,15 @@ struct TextLook {
     Anchor anchor = CENTER;
     P pivot = CENTER;
     bool active = true;
+    int lines = 1;  // more than one: the text wraps at its spaces within them
 };
 
 J text(const std::string& name, const P& pos, Num width, const TextLook& t = {}) {
     J fields = {{"text", t.value}, {"fontSize", t.size}, {"color", t.color}, {"alignment", t.align}};
     if (t.bold) fields["bold"] = true;
+    if (t.lines > 1) fields["wrap"] = true;
     return ui(name, {.pos = pos,
-                     .size = {width, rounded(Num(t.size) * 1.5)},
+                     .size = {width, rounded(Num(t.size) * 1.5 * t.lines)},
                      .anchor = t.anchor,
                      .pivot = t.pivot,
                      .components = J::array({comp("Text", fields)}),
@@ -299,12 +302,14 @@ void append(J& to, const J& items) {
 
 J header() {
     const TextLook title = {.size = 48, .align = 0, .bold = true, .anchor = P{0, 0.5}, .pivot = {0, 0.5}};
+    // As wide as the room left of the name's badge on the narrowest layout the garage is shown
+    // at (a tall window's), so the title never runs under it.
     auto titleBox = [&](const char* name, const char* label, bool active) {
         return ui(name, {.pos = {160, -68},
-                         .size = {560, 80},
+                         .size = {320, 80},
                          .anchor = TOP_LEFT,
                          .pivot = {0, 0.5},
-                         .children = J::array({text(label, {0, 0}, 560, title)}),
+                         .children = J::array({text(label, {0, 0}, 320, title)}),
                          .active = active});
     };
     auto badge = [](const char* name, const char* icon, const char* color) {
@@ -735,6 +740,8 @@ J shopPanel() {
             slot(3, 470, "text_shop_slot3_prize_part_count", "+1",
                  J::array({call("button_shop_change_money_to_parts")}),
                  exchangePicture("shop_money_to_part", coin, part), coin),
+            // What the wrench counts, under the slots that trade it.
+            text("text_shop_goldparts_hint", {0, -390}, 1100, {.size = 30, .color = SOFT_TEXT, .lines = 2}),
             backButton("button_shop_back", "button_shop_exit", "text_shop_button_back"),
         }),
         false);
@@ -1064,6 +1071,8 @@ int main(int argc, char** argv) {
                 {"upgrademenu_icon", "wrench"},
                 {"tuningmenu_icon", TUNING_ICON},
                 {"avatar_man", "person"},
+                {"avatar_man_color", BLUE},
+                {"avatar_woman_color", PINK},
                 {"click_sound", "click"}});
     J ut = references(schema, "Upgrade_tuning", paths);
     for (const auto& [name, price] : kPrices) ut[name] = price;

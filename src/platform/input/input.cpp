@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/input/input_bindings.h"
+
 namespace tv {
 
 float Input::getAxis(std::string_view name) const {
@@ -77,6 +79,11 @@ void Input::beginFrame() {
         t.phase = Touch::Phase::Stationary;
         t.deltaPosition = Vec2(0);
     }
+}
+
+const InputBindings& Input::bindings() const {
+    static const InputBindings defaults = InputBindings::defaults();
+    return bindings_ ? *bindings_ : defaults;
 }
 
 void Input::clear() {

@@ -31,6 +31,11 @@ enum class InputSource : uint8_t {
     screen,  ///< On-screen controls (the joystick).
 };
 
+/// What the player pressed last: key badges name that one's key.
+enum class InputDevice : uint8_t { keyboard, gamepad };
+
+struct InputBindings;
+
 class Input {
 public:
     /// Value of a named axis ("Horizontal", "Vertical", "HorizontalJoystick", ...), -1..1.
@@ -64,6 +69,12 @@ public:
     void addLookDelta(const Vec2& pixels) { lookDelta_ += pixels; }
     void setLookHeld(bool held) { lookHeld_ = held; }
 
+    InputDevice lastDevice() const { return lastDevice_; }
+    void setLastDevice(InputDevice d) { lastDevice_ = d; }
+    /// The keys and buttons the game keys are bound to: the window's, else the defaults.
+    const InputBindings& bindings() const;
+    void setBindings(const InputBindings* bindings) { bindings_ = bindings; }
+
     /// Called at the start of every frame, before the backend reports new events.
     void beginFrame();
     void clear();
@@ -83,6 +94,8 @@ private:
     Vec2 lookDelta_{0};
     bool lookHeld_ = false;
     bool typing_ = false;
+    InputDevice lastDevice_ = InputDevice::keyboard;
+    const InputBindings* bindings_ = nullptr;
 };
 
 }  // namespace tv

@@ -115,8 +115,12 @@ bool readControl(const nlohmann::json& j, const std::string& where, InputBinding
 bool InputBindings::apply(const nlohmann::json& j, std::string* error) {
     if (!j.is_object()) return fail(error, "bindings: expected an object");
     InputBindings next = *this;
+    // `controls` last: it names a control's keys and buttons together, and the shipped
+    // settings' `keys` (merged under the player's file) must not undo it.
+    for (int pass = 0; pass < 2; ++pass)
     for (auto it = j.begin(); it != j.end(); ++it) {
         const std::string& k = it.key();
+        if ((k == "controls") != (pass == 1)) continue;
         const nlohmann::json& v = it.value();
         const std::string where = "bindings." + k;
         if (k == "keys" || k == "buttons" || k == "axes" || k == "controls") {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "platform/input/input.h"
 
@@ -123,6 +124,12 @@ void SdlInputBackend::applyLook(Input& input) {
 
 void SdlInputBackend::handle(const SDL_Event& e, int windowHeight, float ratio) {
     handleLook(e, ratio);
+    // Which device the player took up last, for the key badges.
+    if (e.type == SDL_KEYDOWN || e.type == SDL_MOUSEBUTTONDOWN) device_ = InputDevice::keyboard;
+    if (e.type == SDL_CONTROLLERBUTTONDOWN) device_ = InputDevice::gamepad;
+    if (e.type == SDL_CONTROLLERAXISMOTION && std::abs(e.caxis.value) > static_cast<int>(kPadPress * 32767)) {
+        device_ = InputDevice::gamepad;
+    }
     switch (e.type) {
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
@@ -212,6 +219,7 @@ bool SdlInputBackend::padHeld(const PadInput& p) const {
 }
 
 void SdlInputBackend::apply(Input& input, const std::set<std::string>* only) {
+    input.setLastDevice(device_);
     for (const auto& [name, k] : keys_) {
         if (only && !only->count(name)) continue;
         const bool down = held(k.keys) || std::any_of(k.pad.begin(), k.pad.end(), [&](const PadInput& p) { return padHeld(p); });

@@ -10,6 +10,7 @@
 #include <SDL.h>
 
 #include "platform/base/math.h"
+#include "platform/input/input.h"
 #include "platform/input/input_bindings.h"
 
 namespace tv {
@@ -73,6 +74,7 @@ private:
         Vec2 position{0}, last{0};
     } mouse_;
     std::map<SDL_JoystickID, SDL_GameController*> controllers_;
+    InputDevice device_ = InputDevice::keyboard;  // the one pressed last
     // Mouse look: right-button motion and the right stick.
     struct Look {
         bool held = false;

@@ -5,6 +5,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "platform/input/key_names.h"
 #include "platform/ui/ui_painter.h"
 #include "platform/window/window_texts.h"
 
@@ -64,42 +65,6 @@ const std::vector<SectionDef>& sheetDefs() {
     return defs;
 }
 
-std::string keyName(const std::string& sdl, bool ru) {
-    static const std::pair<const char*, const char*> arrows[] = {
-        {"Up", "↑"}, {"Down", "↓"}, {"Left", "←"}, {"Right", "→"}, {"Return", "Enter"}, {"Escape", "Esc"},
-        {"Left Shift", "Shift"}, {"Right Shift", "Shift"}, {"Left Ctrl", "Ctrl"}, {"Right Ctrl", "Ctrl"}};
-    for (const auto& [from, to] : arrows) {
-        if (sdl == from) return to;
-    }
-    if (sdl == "Space") return ru ? "Пробел" : "Space";
-    return sdl;
-}
-
-std::string padName(std::string n, bool ru) {
-    static const std::pair<const char*, const char*> names[] = {
-        {"a", "A"},          {"b", "B"},           {"x", "X"},           {"y", "Y"},         {"back", "Back"},
-        {"start", "Start"},  {"guide", "Guide"},   {"leftshoulder", "LB"}, {"rightshoulder", "RB"},
-        {"lefttrigger", "LT"}, {"righttrigger", "RT"}, {"leftstick", "L3"}, {"rightstick", "R3"}};
-    for (const auto& [from, to] : names) {
-        if (n == from) return to;
-    }
-    static const std::pair<const char*, const char*> sides[] = {{"up", "↑"}, {"down", "↓"}, {"left", "←"}, {"right", "→"}};
-    if (n.rfind("dp", 0) == 0) {
-        for (const auto& [from, to] : sides) {
-            if (n.substr(2) == from) return std::string("D-pad ") + to;
-        }
-    }
-    // One side of a stick: "leftx-", "righty+".
-    if (n.size() > 2 && (n.back() == '-' || n.back() == '+') && (n.rfind("left", 0) == 0 || n.rfind("right", 0) == 0)) {
-        const bool left = n.rfind("left", 0) == 0;
-        const char axis = n[n.size() - 2];
-        const bool minus = n.back() == '-';
-        const char* arrow = axis == 'x' ? (minus ? "←" : "→") : (minus ? "↑" : "↓");
-        return std::string(left ? "" : "R ") + (ru ? "стик " : "stick ") + arrow;
-    }
-    return n;
-}
-
 std::string joined(const std::vector<std::string>& names) {
     std::string out;
     std::vector<std::string> seen;
@@ -128,7 +93,7 @@ std::string fourWays(const std::vector<std::string>* ways[4], bool ru) {
     for (size_t i = 0; i < n; ++i) {
         std::string g;
         for (int w = 0; w < 4; ++w) {
-            if (i < ways[w]->size()) g += keyName((*ways[w])[i], ru);
+            if (i < ways[w]->size()) g += keyLabel((*ways[w])[i], ru);
         }
         groups.push_back(g);
     }
@@ -181,8 +146,8 @@ std::vector<ControlsSheet::Section> ControlsSheet::sections(const InputBindings&
                 sec.rows.push_back(waysRow(b, ru ? d.ru : d.en, d.gameKey == kWalk, ru));
                 continue;
             }
-            Row r{ru ? d.ru : d.en, joined(mapped(b.keysOf(d.gameKey), [&](const std::string& k) { return keyName(k, ru); })),
-                  joined(mapped(b.buttonsOf(d.gameKey), [&](const std::string& p) { return padName(p, ru); }))};
+            Row r{ru ? d.ru : d.en, joined(mapped(b.keysOf(d.gameKey), [&](const std::string& k) { return keyLabel(k, ru); })),
+                  joined(mapped(b.buttonsOf(d.gameKey), [&](const std::string& p) { return padLabel(p, ru); }))};
             sec.rows.push_back(std::move(r));
         }
         out.push_back(std::move(sec));

@@ -109,6 +109,8 @@ int WindowLoop::open() {
     }
     sheet_.setBindings(bindings);
     input_ = std::make_unique<SdlInputBackend>(bindings);
+    // The key badges of the on-screen controls name what is bound here.
+    engine_.input().setBindings(&input_->bindings());
     for (const std::string& p : input_->problems()) engine_.log().warning("settings: " + p + "; it presses nothing");
     pointer_ = std::make_unique<UiPointer>();
     // The follow cameras ask it which touches the interface holds.
@@ -132,6 +134,7 @@ void WindowLoop::close() {
         render_->detachContext();
         render_ = nullptr;
     }
+    if (input_) engine_.input().setBindings(nullptr);
     input_.reset();
     if (gl_) SDL_GL_DeleteContext(gl_);
     gl_ = nullptr;
@@ -191,7 +194,7 @@ void WindowLoop::showSheet(bool show) {
         setPaused(false);
     }
     sheet_.setOpen(show);
-    if (show) hint_.dismiss();  // the player found the controls
+    if (show) sheetSeen_ = true;
 }
 
 void WindowLoop::handleWindowKeys() {
@@ -317,7 +320,6 @@ void WindowLoop::frameStart() {
 
 void WindowLoop::drawOverlays() {
     UiDrawList list;
-    if (!sheet_.open() && !pause_.open()) hint_.paint(drawWidth_, drawHeight_, russian(), list);
     if (!sheet_.open() && !pause_.open()) paintNotice(notice_, drawWidth_, drawHeight_, list);
     if (sheet_.open()) sheet_.paint(drawWidth_, drawHeight_, russian(), list);
     else pause_.paint(drawWidth_, drawHeight_, russian(), list);
@@ -398,7 +400,6 @@ int WindowLoop::run() {
         last = start;
         elapsed_ += dt;
         overlay_.addFrame(dt);
-        hint_.advance(dt);
         notice_.advance(dt);
         ads_.advance(dt);
         pollEvents();

@@ -12,7 +12,6 @@
 #include "platform/window/review_sheet_overlay.h"
 #include "platform/window/frame_time_overlay.h"
 #include "platform/device/player_notice.h"
-#include "platform/window/start_hint.h"
 #include "platform/window/pause_menu.h"
 #include "platform/window/window_options.h"
 #include "platform/ui/ui_focus.h"
@@ -34,6 +33,7 @@ public:
 
     int run();
     bool requestScreenshot(const std::filesystem::path& file) override;
+    bool controlsSheetOpened() const override { return sheetSeen_; }
 
 private:
     int open();
@@ -69,10 +69,10 @@ private:
     UiFocus focus_;
     PauseMenu pause_;
     ControlsSheet sheet_;
+    bool sheetSeen_ = false;      // the player found the controls
     bool sheetOverMenu_ = false;  // the sheet was opened from the pause menu and goes back to it
     bool keysAfterMenu_ = false;  // the key that resumed is still held
     FrameTimeOverlay overlay_;
-    StartHint hint_;
     PlayerNotice notice_;
     AdOverlay ads_;
     ReviewSheetOverlay review_;

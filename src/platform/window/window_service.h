@@ -1,5 +1,6 @@
 #pragma once
-// What the running window offers the rest of the game (the script's screenshot action).
+// What the running window offers the rest of the game (the script's screenshot action, the
+// controls hint).
 #include <filesystem>
 
 namespace tv {
@@ -11,6 +12,8 @@ public:
     virtual ~WindowService() = default;
     /// Writes a PNG of the next frame drawn; false when there is nothing to draw into.
     virtual bool requestScreenshot(const std::filesystem::path& file) = 0;
+    /// The player has opened the controls sheet during this run (the hint to it can go).
+    virtual bool controlsSheetOpened() const { return false; }
 };
 
 /// The engine's window asked for a screenshot; false when the engine runs without a window.
