@@ -1,0 +1,107 @@
+// The kill-point harness (scripts/killpoints.sh) on the shipped scenes: a value a killed run had
+// long committed is found in its save, a trace line claiming what the save does not hold is
+// reported (so the check cannot pass by looking at nothing), and the play-through survives kills
+// at random moments with a clean start after each.
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
+
+#include "app/torvik_run.h"
+#include "platform/store/store_trace.h"
+
+namespace {
+
+using tvtest::ProcessResult;
+
+const std::string kPlayThrough = TORVIK_SOURCE_DIR "/tests/app/fixtures/killpoints_city.script";
+
+struct KillPoints : tvtest::TorvikRun {
+    ProcessResult harness(const std::vector<std::string>& args) {
+        std::vector<std::string> all = {"--torvik", TORVIK_BINARY};
+        all.insert(all.end(), args.begin(), args.end());
+        return tvtest::runProcess(TORVIK_KILLPOINTS, all, env, dir.path());
+    }
+    /// Checks a copy of the killed save: each check starts the city on it, which changes it.
+    ProcessResult check(const std::string& trace, int64_t killNs) {
+        const std::filesystem::path copy = dir / ("check" + std::to_string(++checks_));
+        std::filesystem::create_directories(copy);
+        for (const char* suffix : {"", "-wal", "-shm"}) {
+            if (std::filesystem::exists(path("save.db") + suffix))
+                std::filesystem::copy_file(path("save.db") + suffix, (copy / "save.db").string() + suffix);
+        }
+        return harness({"--check-save", (copy / "save.db").string(), "--check-trace", path(trace),
+                        "--check-kill-ns", std::to_string(killNs)});
+    }
+    int checks_ = 0;
+};
+
+int valuesDue(const std::string& out) {
+    std::smatch m;
+    return std::regex_search(out, m, std::regex("(\\d+) values due")) ? std::stoi(m[1]) : -1;
+}
+
+TEST_F(KillPoints, ACommittedValueIsFoundAndAForgedOneIsReported) {
+    // The city saves its wallet and places at the start; then game time stands still for 0.3 s
+    // of real time, far longer than a commit takes, before the script kills the game.
+    const ProcessResult killed = run({"--headless", "--scene", "2", "--save", path("save.db"), "--store-trace",
+                                      path("trace.txt"), "--seconds", "20", "--script",
+                                      file("kill.txt", "at 3 sleep 0.3\nat 3 kill\n")});
+    // Taken after the end, so the check asks at least as much as the real kill allows.
+    const int64_t killNs = tv::store::monotonicNs();
+    ASSERT_EQ(killed.signal, SIGKILL) << killed.err;
+    const std::string trace = tvtest::readFile(dir / "trace.txt");
+    ASSERT_NE(trace.find(" set moneys_save int "), std::string::npos) << trace;
+
+    const ProcessResult sound = check("trace.txt", killNs);
+    EXPECT_EQ(sound.exitCode, 0) << sound.out << sound.err;
+    // Every key was set before the pause, so every one is due.
+    std::set<std::string> keys;
+    std::istringstream lines(trace);
+    for (std::string line; std::getline(lines, line);) {
+        if (auto op = tv::store::parseTraceLine(line)) keys.insert(op->key);
+    }
+    EXPECT_GT(keys.size(), 5u);
+    EXPECT_EQ(valuesDue(sound.out), static_cast<int>(keys.size())) << sound.out;
+
+    struct Forged {
+        const char* line;  ///< appended to the trace, stamped 60 ms before the kill
+        const char* said;
+    };
+    const Forged forged[] = {
+        {"set moneys_save int 987654", "'moneys_save' is int 0 in the file, expected int 987654"},
+        {"set forged_key string never\\x20saved", "'forged_key' is (missing) in the file, expected string \"never saved\""},
+        {"set moneys_save float 0", "'moneys_save' is int 0 in the file, expected float 0"},
+        {"deleteall", "in the file, expected (missing)"},
+        {"set moneys_save", "not a trace line"},
+    };
+    for (const Forged& f : forged) {
+        SCOPED_TRACE(f.line);
+        std::filesystem::copy_file(dir / "trace.txt", dir / "forged.txt", std::filesystem::copy_options::overwrite_existing);
+        std::ofstream(dir / "forged.txt", std::ios::app) << killNs - 60'000'000 << " " << f.line << "\n";
+        const ProcessResult r = check("forged.txt", killNs);
+        EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
+        EXPECT_NE(r.out.find("FAILED"), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find(f.said), std::string::npos) << r.out;
+    }
+}
+
+/// A dozen kill rounds of the play-through (a few under the sanitizers, where the game is
+/// slower): every one must keep what it had committed and start again clean.
+TEST_F(KillPoints, ThePlayThroughSurvivesKillsAtRandomMoments) {
+    const std::string rounds = tvtest::kSanitized ? "4" : "12";
+    const ProcessResult r = harness({"--script", kPlayThrough, "--rounds", rounds, "--jobs", "2", "--seed", "7",
+                                     "--work", path("rounds")});
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find(rounds + " rounds, 0 failed"), std::string::npos) << r.out;
+    // The kills found saved values to check, not only empty starts.
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(r.out, m, std::regex("values checked in killed saves: (\\d+)"))) << r.out;
+    EXPECT_GT(std::stoi(m[1]), 0) << r.out;
+}
+
+}  // namespace
