@@ -39,6 +39,8 @@ struct Options {
     int jobs = 1;
     int marginMs = 50;
     double restartSeconds = 3;
+    /// Game seconds of a played run: scripts end with a quit well before.
+    double seconds = 900;
     /// Longest a game run may take before it counts as hung.
     double runLimit = 300;
     std::string work;
@@ -83,6 +85,9 @@ public:
         envp.push_back(nullptr);
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
+        // In its own folder: a script's relative dump and screenshot paths land there.
+        const std::string cwd = dir.string();
+        posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
         posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
         const std::string out = (dir / (name + ".out")).string(), err = (dir / (name + ".err")).string();
         posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -247,11 +252,15 @@ RoundResult checkLeft(const Options& o, const fs::path& dir, const fs::path& sav
     return r;
 }
 
+std::vector<std::string> playArgs(const Options& o, const fs::path& save, const fs::path& trace) {
+    return {"--headless", "--script", o.script, "--seconds", std::to_string(o.seconds), "--save", save.string(),
+            "--store-trace", trace.string()};
+}
+
 RoundResult playRound(const Options& o, const fs::path& dir, double killAt) {
     const fs::path save = dir / "save.db", trace = dir / "trace.txt";
     RoundResult r;
-    Game game(o, dir, "run", {"--headless", "--script", o.script, "--save", save.string(), "--store-trace",
-                              trace.string()});
+    Game game(o, dir, "run", playArgs(o, save, trace));
     if (!game.started()) {
         r.failures.push_back("cannot start " + o.torvik);
         return r;
@@ -295,8 +304,7 @@ int runRounds(const Options& o, const fs::path& work) {
     fs::create_directories(measureDir);
     double length = 0;
     {
-        Game game(o, measureDir, "run", {"--headless", "--script", o.script, "--save", (measureDir / "save.db").string(),
-                                         "--store-trace", (measureDir / "trace.txt").string()});
+        Game game(o, measureDir, "run", playArgs(o, measureDir / "save.db", measureDir / "trace.txt"));
         const Exit e = game.wait(o.runLimit);
         const int64_t end = monotonicNs();
         length = static_cast<double>(end - game.startedNs()) / 1e9;
@@ -379,6 +387,8 @@ int main(int argc, char** argv) {
     app.add_option("--jobs", o.jobs, "Rounds played at once (default 1)")->check(CLI::Range(1, 64));
     app.add_option("--margin-ms", o.marginMs, "Changes older than this at the kill must be in the save (default 50)")
         ->check(CLI::Range(0, 10000));
+    app.add_option("--seconds", o.seconds, "Game seconds a played run may last (default 900)")
+        ->check(CLI::Range(0.0, 1e6));
     app.add_option("--restart-seconds", o.restartSeconds, "Game seconds of the city after each kill (default 3)")
         ->check(CLI::Range(0.0, 600.0));
     app.add_option("--work", o.work, "Folder for the rounds (default: a new one under $TMPDIR or /tmp)");

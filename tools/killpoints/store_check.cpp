@@ -249,7 +249,7 @@ KillCheck checkKilledSave(const Trace& trace, const SaveFile& file, int64_t kill
         bool setBefore = want.has_value();
         if (!setBefore && clearedBefore) {
             // Deleted before the cutoff: its absence is checked too, if it had been set.
-            for (size_t i = 0; i < first && !setBefore; ++i) setBefore = trace.ops[i].key == key;
+            for (size_t i = 0; i < first && !setBefore; ++i) setBefore = !trace.ops[i].deleteAll && trace.ops[i].key == key;
         }
         result.valuesChecked += setBefore;
         if (same(want, have) || (!have && clearedLater)) continue;
