@@ -1,7 +1,7 @@
-// The kill-point harness (scripts/killpoints.sh) on the shipped scenes: a value a killed run had
-// long committed is found in its save, a trace line claiming what the save does not hold is
-// reported (so the check cannot pass by looking at nothing), and the play-through survives kills
-// at random moments with a clean start after each.
+// The kill-point harness (scripts/killpoints.sh) checks for real: a value a killed run of the
+// shipped city had long committed is found in its save, and a trace line claiming what the save
+// does not hold is reported, so the check cannot pass by looking at nothing. (The kill rounds of
+// the play-through itself are the killpoints_playthrough test.)
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -17,8 +17,6 @@
 namespace {
 
 using tvtest::ProcessResult;
-
-const std::string kPlayThrough = TORVIK_SOURCE_DIR "/tests/app/fixtures/killpoints_city.script";
 
 struct KillPoints : tvtest::TorvikRun {
     ProcessResult harness(const std::vector<std::string>& args) {
@@ -88,20 +86,6 @@ TEST_F(KillPoints, ACommittedValueIsFoundAndAForgedOneIsReported) {
         EXPECT_NE(r.out.find("FAILED"), std::string::npos) << r.out;
         EXPECT_NE(r.out.find(f.said), std::string::npos) << r.out;
     }
-}
-
-/// A dozen kill rounds of the play-through (a few under the sanitizers, where the game is
-/// slower): every one must keep what it had committed and start again clean.
-TEST_F(KillPoints, ThePlayThroughSurvivesKillsAtRandomMoments) {
-    const std::string rounds = tvtest::kSanitized ? "4" : "12";
-    const ProcessResult r = harness({"--script", kPlayThrough, "--rounds", rounds, "--jobs", "2", "--seed", "7",
-                                     "--work", path("rounds")});
-    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
-    EXPECT_NE(r.out.find(rounds + " rounds, 0 failed"), std::string::npos) << r.out;
-    // The kills found saved values to check, not only empty starts.
-    std::smatch m;
-    ASSERT_TRUE(std::regex_search(r.out, m, std::regex("values checked in killed saves: (\\d+)"))) << r.out;
-    EXPECT_GT(std::stoi(m[1]), 0) << r.out;
 }
 
 }  // namespace

@@ -370,6 +370,10 @@ int runRounds(const Options& o, const fs::path& work) {
     std::printf("\n  rounds whose run had ended before its kill: %zu\n", endedFirst);
     std::printf("  values checked in killed saves: %ld (rounds with values due: %zu)\n", valuesChecked, withDue);
     std::printf("  restarts checked: %zu\n", results.size());
+    if (withDue == 0) {
+        std::printf("no kill found a value due: the run checked nothing\n");
+        return 1;
+    }
     return failed ? 1 : 0;
 }
 
