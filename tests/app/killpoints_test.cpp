@@ -7,7 +7,7 @@
 #include <csignal>
 
 #include <fstream>
-#include <regex>
+#include <cctype>
 #include <set>
 #include <sstream>
 
@@ -38,9 +38,13 @@ struct KillPoints : tvtest::TorvikRun {
     int checks_ = 0;
 };
 
+/// The count before " values due" in the harness's line, or -1.
 int valuesDue(const std::string& out) {
-    std::smatch m;
-    return std::regex_search(out, m, std::regex("(\\d+) values due")) ? std::stoi(m[1]) : -1;
+    const size_t at = out.find(" values due");
+    if (at == std::string::npos) return -1;
+    size_t start = at;
+    while (start > 0 && std::isdigit(static_cast<unsigned char>(out[start - 1]))) --start;
+    return start == at ? -1 : std::stoi(out.substr(start, at - start));
 }
 
 TEST_F(KillPoints, ACommittedValueIsFoundAndAForgedOneIsReported) {
