@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "app/torvik_run.h"
+#include "platform/store/save_store.h"
 #include "platform/store/store_trace.h"
 
 namespace {
@@ -89,6 +90,48 @@ TEST_F(KillPoints, ACommittedValueIsFoundAndAForgedOneIsReported) {
         EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
         EXPECT_NE(r.out.find("FAILED"), std::string::npos) << r.out;
         EXPECT_NE(r.out.find(f.said), std::string::npos) << r.out;
+    }
+}
+
+/// Saves and traces made by hand, one for each way a kill may leave a key: the changes are
+/// stamped early (well before the kill) or late (within its last 50 ms).
+TEST_F(KillPoints, EachWayAKillLeavesAKeyIsJudged) {
+    constexpr int64_t kKill = 10'000'000'000, kEarly = 1'000'000'000, kLate = kKill - 10'000'000;
+    struct Case {
+        const char* name;
+        std::map<std::string, int> file;
+        std::vector<std::pair<int64_t, std::string>> trace;
+        const char* said;  ///< null: the check passes
+    };
+    const Case cases[] = {
+        {"a later value", {{"a", 2}}, {{kEarly, "set a int 1"}, {kLate, "set a int 2"}}, nullptr},
+        {"the due value", {{"a", 1}}, {{kEarly, "set a int 1"}, {kLate, "set a int 2"}}, nullptr},
+        {"a later deletion", {}, {{kEarly, "set a int 1"}, {kLate, "deleteall"}}, nullptr},
+        {"a lost value", {{"a", 0}}, {{kEarly, "set a int 1"}}, "'a' is int 0 in the file, expected int 1"},
+        {"a lost deletion", {{"a", 1}}, {{kEarly, "set a int 1"}, {kEarly + 1, "deleteall"}},
+         "'a' is int 1 in the file, expected (missing)"},
+        {"a value never set", {{"a", 1}, {"z", 5}}, {{kEarly, "set a int 1"}},
+         "'z' is int 5 in the file, expected (missing)"},
+        // Each key alone is fine, but no moment of the run had a at 1 with b at 2.
+        {"a torn commit", {{"a", 1}, {"b", 2}},
+         {{kEarly, "set a int 1"}, {kEarly, "set b int 1"}, {kLate, "set a int 2"}, {kLate + 1, "set b int 2"}},
+         "a commit was torn"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(dir / "save.db");
+        {
+            auto store = tv::SaveStore::open({dir / "save.db"});
+            for (const auto& [key, value] : c.file) store->SetInt(key, value);
+        }
+        std::ofstream trace(dir / "hand.txt", std::ios::trunc);
+        for (const auto& [ns, line] : c.trace) trace << ns << " " << line << "\n";
+        trace.close();
+        const ProcessResult r = check("hand.txt", kKill);
+        EXPECT_EQ(r.exitCode, c.said ? 1 : 0) << r.out << r.err;
+        if (c.said) {
+            EXPECT_NE(r.out.find(c.said), std::string::npos) << r.out;
+        }
     }
 }
 
