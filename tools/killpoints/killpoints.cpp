@@ -230,6 +230,10 @@ void checkRestart(const Options& o, const fs::path& dir, const fs::path& save, c
 struct RoundResult {
     double killAt = 0;  ///< seconds after the start
     bool endedFirst = false;
+    /// Times the run was played again because it ended before its kill.
+    int replays = 0;
+    /// Length of the run the kill moment was taken in, seconds.
+    double length = 0;
     int valuesChecked = 0;
     size_t changes = 0;
     std::vector<std::string> failures;
@@ -257,39 +261,56 @@ std::vector<std::string> playArgs(const Options& o, const fs::path& save, const 
             "--store-trace", trace.string()};
 }
 
-RoundResult playRound(const Options& o, const fs::path& dir, double killAt) {
+/// Plays the script and kills it at `fraction` of its `length`. A run that ends before its kill
+/// (the machine's load changes how long a run takes) is played again, killed at the same
+/// fraction of the length it really had, so that nearly every round kills a running game.
+RoundResult playRound(const Options& o, const fs::path& dir, double fraction, double length) {
     const fs::path save = dir / "save.db", trace = dir / "trace.txt";
-    RoundResult r;
-    Game game(o, dir, "run", playArgs(o, save, trace));
-    if (!game.started()) {
-        r.failures.push_back("cannot start " + o.torvik);
-        return r;
-    }
-    const int64_t due = game.startedNs() + static_cast<int64_t>(killAt * 1e9);
-    std::this_thread::sleep_until(std::chrono::steady_clock::time_point(std::chrono::nanoseconds(due)));
-    int64_t killNs;
-    const bool endedFirst = game.ended();
-    if (endedFirst) {
-        // It ran to its end sooner than the measured run: everything must be there.
-        killNs = monotonicNs();
-        if (!game.exit().exited || game.exit().code != 0) {
+    for (int attempt = 0;; ++attempt) {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+        fs::create_directories(dir);
+        RoundResult r;
+        r.replays = attempt;
+        Game game(o, dir, "run", playArgs(o, save, trace));
+        if (!game.started()) {
+            r.failures.push_back("cannot start " + o.torvik);
+            return r;
+        }
+        const int64_t due = game.startedNs() + static_cast<int64_t>(fraction * length * 1e9);
+        // Short naps rather than one sleep, to see when a run ends before its kill.
+        int64_t endedNs = 0;
+        for (int64_t now; !endedNs && (now = monotonicNs()) < due;) {
+            if (game.ended()) {
+                endedNs = now;
+            } else {
+                std::this_thread::sleep_for(std::chrono::nanoseconds(std::min(due - now, 2 * kMs)));
+            }
+        }
+        const int64_t killNs = endedNs ? endedNs : game.kill();
+        // A process that exited by itself before the signal reached it ended first too.
+        r.endedFirst = game.exit().exited;
+        if (r.endedFirst && game.exit().code != 0) {
             r.failures.push_back("the run ended before its kill with " + exitText(game.exit()) + ": " +
                                  tail(dir / "run.err"));
+        } else if (r.endedFirst && attempt < 2) {
+            length = static_cast<double>(killNs - game.startedNs()) / 1e9;
+            continue;
         }
-    } else {
-        killNs = game.kill();
+        RoundResult checked = checkLeft(o, dir, save, trace, killNs);
+        checked.failures.insert(checked.failures.begin(), r.failures.begin(), r.failures.end());
+        checked.killAt = static_cast<double>(killNs - game.startedNs()) / 1e9;
+        checked.endedFirst = r.endedFirst;
+        checked.replays = attempt;
+        checked.length = length;
+        return checked;
     }
-    RoundResult checked = checkLeft(o, dir, save, trace, killNs);
-    checked.failures.insert(checked.failures.begin(), r.failures.begin(), r.failures.end());
-    checked.killAt = static_cast<double>(killNs - game.startedNs()) / 1e9;
-    checked.endedFirst = endedFirst;
-    return checked;
 }
 
-void printRound(const std::string& name, double length, const RoundResult& r) {
+void printRound(const std::string& name, const RoundResult& r) {
     char head[160];
     std::snprintf(head, sizeof head, "%s  kill at %7.3f s of %.3f%s  %s  %d values due, %zu changes traced\n",
-                  name.c_str(), r.killAt, length, r.endedFirst ? " (it had ended)" : "",
+                  name.c_str(), r.killAt, r.length, r.endedFirst ? " (it had ended)" : r.replays ? " (played again)" : "",
                   r.failures.empty() ? "ok    " : "FAILED", r.valuesChecked, r.changes);
     std::string text = head;
     for (size_t i = 0; i < r.failures.size() && i < 12; ++i) text += "    " + r.failures[i] + "\n";
@@ -314,8 +335,8 @@ int runRounds(const Options& o, const fs::path& work) {
             return 2;
         }
         RoundResult full = checkLeft(o, measureDir, measureDir / "save.db", measureDir / "trace.txt", end);
-        full.killAt = length;
-        printRound("unkilled run", length, full);
+        full.killAt = full.length = length;
+        printRound("unkilled run", full);
         if (!full.failures.empty()) return 1;
         if (full.changes == 0) {
             std::cerr << "killpoints: the unkilled run traced no store change: nothing would be checked\n";
@@ -323,12 +344,12 @@ int runRounds(const Options& o, const fs::path& work) {
         }
     }
 
-    // One random moment in each of `rounds` equal slices of the run: random, and spread over
-    // all of it even when the rounds are few.
+    // One random moment in each of `rounds` equal slices of the run (as fractions of its
+    // length): random, and spread over all of it even when the rounds are few.
     std::mt19937_64 random(o.seed);
     std::uniform_real_distribution<double> within(0, 1);
     std::vector<double> moments(static_cast<size_t>(o.rounds));
-    for (size_t i = 0; i < moments.size(); ++i) moments[i] = (static_cast<double>(i) + within(random)) * length / o.rounds;
+    for (size_t i = 0; i < moments.size(); ++i) moments[i] = (static_cast<double>(i) + within(random)) / o.rounds;
     std::shuffle(moments.begin(), moments.end(), random);
 
     std::vector<RoundResult> results(moments.size());
@@ -338,9 +359,8 @@ int runRounds(const Options& o, const fs::path& work) {
             char name[32];
             std::snprintf(name, sizeof name, "round-%03zu", i + 1);
             const fs::path dir = work / name;
-            fs::create_directories(dir);
-            results[i] = playRound(o, dir, moments[i]);
-            printRound("round " + std::to_string(i + 1) + "/" + std::to_string(moments.size()), length, results[i]);
+            results[i] = playRound(o, dir, moments[i], length);
+            printRound("round " + std::to_string(i + 1) + "/" + std::to_string(moments.size()), results[i]);
             std::error_code ec;
             if (results[i].failures.empty() && !o.keep) fs::remove_all(dir, ec);
         }
@@ -349,25 +369,27 @@ int runRounds(const Options& o, const fs::path& work) {
     for (int j = 0; j < std::max(1, o.jobs); ++j) threads.emplace_back(worker);
     for (std::thread& t : threads) t.join();
 
-    size_t failed = 0, endedFirst = 0, withDue = 0;
+    size_t failed = 0, endedFirst = 0, withDue = 0, replayed = 0;
     long valuesChecked = 0;
     int tenths[10] = {};
-    double first = length, last = 0;
+    double first = 1e300, last = 0;
     for (const RoundResult& r : results) {
         failed += !r.failures.empty();
         endedFirst += r.endedFirst;
+        replayed += r.replays > 0;
         withDue += r.valuesChecked > 0;
         valuesChecked += r.valuesChecked;
         first = std::min(first, r.killAt);
         last = std::max(last, r.killAt);
-        ++tenths[std::clamp(static_cast<int>(r.killAt / length * 10), 0, 9)];
+        ++tenths[std::clamp(static_cast<int>(r.killAt / r.length * 10), 0, 9)];
     }
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     std::printf("\nkill points: %zu rounds, %zu failed (seed %llu, %d jobs, %.0f s in all)\n", results.size(), failed,
                 static_cast<unsigned long long>(o.seed), o.jobs, wall);
-    std::printf("  run length %.3f s; kills from %.3f s to %.3f s; per tenth of the run:", length, first, last);
+    std::printf("  run length %.3f s unkilled; kills from %.3f s to %.3f s; per tenth of the run:", length, first, last);
     for (int n : tenths) std::printf(" %d", n);
-    std::printf("\n  rounds whose run had ended before its kill: %zu\n", endedFirst);
+    std::printf("\n  rounds played again because the run ended before its kill: %zu; still ended first: %zu\n",
+                replayed, endedFirst);
     std::printf("  values checked in killed saves: %ld (rounds with values due: %zu)\n", valuesChecked, withDue);
     std::printf("  restarts checked: %zu\n", results.size());
     if (withDue == 0) {
@@ -406,7 +428,7 @@ int main(int argc, char** argv) {
     if (!o.checkSave.empty()) {
         const std::filesystem::path save = std::filesystem::absolute(o.checkSave);
         RoundResult r = checkLeft(o, save.parent_path(), save, o.checkTrace, o.checkKillNs);
-        printRound("check", 0, r);
+        printRound("check", r);
         return r.failures.empty() ? 0 : 1;
     }
     if (o.script.empty()) {
