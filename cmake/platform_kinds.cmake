@@ -27,13 +27,6 @@ target_link_libraries(torvik_input PRIVATE PkgConfig::TORVIK_SDL2)
 target_link_libraries(torvik_ui PRIVATE PkgConfig::TORVIK_SDL2_TTF)
 target_link_libraries(torvik_render PRIVATE PkgConfig::TORVIK_EPOXY)
 target_link_libraries(torvik_audio PRIVATE PkgConfig::TORVIK_OPENAL)
-
-# Desktop entry and icon.
-include(GNUInstallDirs)
-install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/packaging/torvik.desktop
-  DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/packaging/torvik.svg
-  DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 # --- end window, render, ui, input, audio ---
 
 

@@ -50,15 +50,15 @@ struct GlWindow {
     }
 };
 
-/// An engine in window mode with a quiet log and a store in memory.
+/// An engine in window mode (or headless) with a quiet log and a store in memory.
 struct WindowEngine {
-    explicit WindowEngine(std::vector<std::filesystem::path> scenes = {})
-        : engine(windowDef(std::move(scenes)), log, random, *store, input) {
+    explicit WindowEngine(std::vector<std::filesystem::path> scenes = {}, bool window = true)
+        : engine(windowDef(std::move(scenes), window), log, random, *store, input) {
         log.setEcho(false);
     }
-    static tv::EngineDef windowDef(std::vector<std::filesystem::path> scenes) {
+    static tv::EngineDef windowDef(std::vector<std::filesystem::path> scenes, bool window = true) {
         tv::EngineDef def;
-        def.window = true;
+        def.window = window;
         def.scenes = std::move(scenes);
         return def;
     }
@@ -70,10 +70,10 @@ struct WindowEngine {
 };
 
 /// The engine with the services the game gives it and the render system attached to the
-/// window's context once the city is loaded.
+/// window's context once the city is loaded; headless, the same game without drawing.
 class ShippedCity {
 public:
-    ShippedCity() = default;
+    explicit ShippedCity(bool headless = false) : headless_(headless) {}
     ~ShippedCity() {
         if (render_) render_->detachContext();
         if (run_) run_->engine.quit();
@@ -102,7 +102,7 @@ public:
         settings_ = std::move(*loaded.settings);
         std::optional<tv::AppConfig> config = tv::readAppConfig(settings_, assets, error);
         if (!config) return false;
-        run_ = std::make_unique<WindowEngine>(config->scenes);
+        run_ = std::make_unique<WindowEngine>(config->scenes, !headless_);
         tv::Engine& engine = run_->engine;
         for (const auto& [key, value] : storedInts) run_->store->SetInt(key, value);
         info_.applicationId = config->applicationId;
@@ -114,6 +114,7 @@ public:
             error = r.file.empty() ? r.message : r.describe();
             return false;
         }
+        if (headless_) return true;
         render_ = engine.system<tv::RenderSystem>();
         if (!render_ || !render_->attachContext(&error)) {
             render_ = nullptr;
@@ -129,8 +130,10 @@ public:
     tv::Engine& engine() { return run_->engine; }
     tv::Scene& scene() { return *run_->engine.scene(); }
     tv::RenderSystem& render() { return *render_; }
+    tv::Input& input() { return run_->input; }
 
 private:
+    bool headless_ = false;
     tv::Settings settings_;
     tv::SystemInfo info_;
     tv::RecordingUrlOpener urls_;

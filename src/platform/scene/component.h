@@ -7,9 +7,11 @@
 // its components, as the platform we target does; they are not resumed on reactivation, so a
 // component that wants them again starts them in onEnable. Disabling only a component stops
 // its frame updates but leaves its routines running.
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "platform/scene/routine.h"
 #include "platform/scene/ref.h"
@@ -27,6 +29,10 @@ struct FrameClock;
 class Collider;
 struct Collision;
 struct ComponentClass;
+
+/// Which of the per-frame steps a component class has: the scene lists a component only for
+/// the steps its class overrides, so the thousands that have none cost nothing in a frame.
+enum FrameStep : uint8_t { kUpdateStep = 1, kFixedUpdateStep = 2, kLateUpdateStep = 4, kAllFrameSteps = 7 };
 
 class Component : public RefTarget {
 public:
@@ -86,6 +92,20 @@ protected:
     void destroy(GameObject* object);
     void destroy(Component* component);
 
+public:
+    /// The frame steps class T overrides (where T or a base between it and Component declares
+    /// the step). Known when T is; a component made some other way keeps kAllFrameSteps.
+    template <class T>
+    static constexpr uint8_t frameStepsOf() {
+        using Plain = void (Component::*)();
+        return uint8_t((std::is_same_v<decltype(&T::update), Plain> ? 0 : kUpdateStep) |
+                       (std::is_same_v<decltype(&T::fixedUpdate), Plain> ? 0 : kFixedUpdateStep) |
+                       (std::is_same_v<decltype(&T::lateUpdate), Plain> ? 0 : kLateUpdateStep));
+    }
+    uint8_t frameSteps() const { return frameSteps_; }
+    /// Set by whoever makes the component, before it joins a scene.
+    void setFrameSteps(uint8_t steps) { frameSteps_ = steps; }
+
 private:
     friend class GameObject;
     friend class Scene;
@@ -96,7 +116,10 @@ private:
     bool started_ = false;
     bool enabledCalled_ = false;  // onEnable ran and onDisable not yet
     bool destroyed_ = false;
+    uint8_t frameSteps_ = kAllFrameSteps;
     size_t sceneSlot_ = kNoSlot;  // place in the scene's component list
+    // Places in the scene's lists of components waiting to start and of those with each step.
+    size_t startSlot_ = kNoSlot, updateSlot_ = kNoSlot, fixedSlot_ = kNoSlot, lateSlot_ = kNoSlot;
 };
 
 }  // namespace tv

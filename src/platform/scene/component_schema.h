@@ -346,7 +346,11 @@ struct Registrar {
         ComponentClass cls;
         cls.name = name;
         cls.type = std::type_index(typeid(T));
-        cls.create = [] { return std::make_unique<T>(); };
+        cls.create = [] {
+            auto c = std::make_unique<T>();
+            c->setFrameSteps(Component::frameStepsOf<T>());
+            return c;
+        };
         cls.throwPointer = [] { throw static_cast<T*>(nullptr); };
         if constexpr (requires { T::resetShared(); }) cls.resetShared = [] { T::resetShared(); };
         ComponentSchema<T> schema(cls);

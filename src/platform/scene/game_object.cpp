@@ -1,5 +1,7 @@
 #include "platform/scene/game_object.h"
 
+#include <utility>
+
 #include <algorithm>
 #include <cassert>
 #include <glm/gtc/matrix_transform.hpp>
@@ -19,6 +21,12 @@ uint64_t nextObjectId() {
 GameObject::GameObject(Scene& scene, std::string name) : scene_(&scene), id_(nextObjectId()), name_(std::move(name)) {}
 
 GameObject::~GameObject() = default;
+
+void GameObject::setTag(std::string tag) {
+    if (tag == tag_) return;
+    std::string old = std::exchange(tag_, std::move(tag));
+    scene_->tagChanged(this, old);
+}
 
 void GameObject::setActive(bool active) {
     if (activeSelf_ == active) return;

@@ -28,7 +28,7 @@ public:
     const std::string& name() const { return name_; }
     void setName(std::string name) { name_ = std::move(name); }
     const std::string& tag() const { return tag_; }
-    void setTag(std::string tag) { tag_ = std::move(tag); }
+    void setTag(std::string tag);
     bool compareTag(std::string_view tag) const { return tag_ == tag; }
 
     /// Own flag, and whether this and every ancestor are active.
@@ -168,7 +168,9 @@ namespace tv {
 template <class T, class... Args>
 T* GameObject::addComponent(Args&&... args) {
     static_assert(std::is_base_of_v<Component, T>, "addComponent needs a Component subclass");
-    return static_cast<T*>(attach(std::make_unique<T>(std::forward<Args>(args)...)));
+    auto c = std::make_unique<T>(std::forward<Args>(args)...);
+    c->setFrameSteps(Component::frameStepsOf<T>());
+    return static_cast<T*>(attach(std::move(c)));
 }
 
 inline Component* GameObject::addComponent(std::unique_ptr<Component> component) {

@@ -67,6 +67,10 @@ void Scene::endBatch() {
 
 void Scene::componentAttached(Component* c) {
     components_.push_back(c);
+    starting_.push_back(c);
+    if (c->frameSteps_ & kUpdateStep) updating_.push_back(c);
+    if (c->frameSteps_ & kFixedUpdateStep) fixedUpdating_.push_back(c);
+    if (c->frameSteps_ & kLateUpdateStep) lateUpdating_.push_back(c);
     for (SceneObserver* o : observers_) o->componentAdded(*c);
     if (batch_ > 0) {
         batchWake_.push_back(c);
@@ -159,19 +163,57 @@ GameObject* Scene::findPath(std::string_view path) const {
     return nullptr;
 }
 
+namespace {
+constexpr std::string_view kUntagged = "Untagged";
+}
+
 GameObject* Scene::findWithTag(std::string_view tag) const {
-    for (GameObject* o : order_) {
-        if (o->activeInHierarchy_ && o->tag_ == tag) return o;
+    if (tag == kUntagged) {
+        for (GameObject* o : order_) {
+            if (o->activeInHierarchy_ && o->tag_ == tag) return o;
+        }
+        return nullptr;
+    }
+    const auto it = tagged_.find(tag);
+    if (it == tagged_.end()) return nullptr;
+    for (GameObject* o : it->second) {
+        if (o->activeInHierarchy_) return o;
     }
     return nullptr;
 }
 
 std::vector<GameObject*> Scene::findAllWithTag(std::string_view tag) const {
     std::vector<GameObject*> out;
-    for (GameObject* o : order_) {
-        if (o->activeInHierarchy_ && o->tag_ == tag) out.push_back(o);
+    if (tag == kUntagged) {
+        for (GameObject* o : order_) {
+            if (o->activeInHierarchy_ && o->tag_ == tag) out.push_back(o);
+        }
+        return out;
+    }
+    const auto it = tagged_.find(tag);
+    if (it == tagged_.end()) return out;
+    for (GameObject* o : it->second) {
+        if (o->activeInHierarchy_) out.push_back(o);
     }
     return out;
+}
+
+void Scene::tagChanged(GameObject* o, const std::string& old) {
+    untag(o, old);
+    if (o->tag_ == kUntagged || o->destroyed_) return;
+    // Creation order: the list is sorted by place in the object list, which compaction keeps.
+    std::vector<GameObject*>& list = tagged_[o->tag_];
+    const auto at = std::lower_bound(list.begin(), list.end(), o,
+                                     [](const GameObject* a, const GameObject* b) { return a->orderSlot_ < b->orderSlot_; });
+    list.insert(at, o);
+}
+
+void Scene::untag(GameObject* o, const std::string& tag) {
+    if (tag == kUntagged) return;
+    const auto it = tagged_.find(tag);
+    if (it == tagged_.end()) return;
+    std::vector<GameObject*>& list = it->second;
+    list.erase(std::remove(list.begin(), list.end(), o), list.end());
 }
 
 Component* Scene::findComponent(std::string_view typeName) const {
@@ -183,28 +225,30 @@ Component* Scene::findComponent(std::string_view typeName) const {
 
 void Scene::runStarts() {
     routines_.setClock(clock().time, clock().frameCount);
-    const size_t count = components_.rawSize();
+    const size_t count = starting_.rawSize();
     for (size_t i = 0; i < count; ++i) {
-        Component* c = components_.raw(i);
+        Component* c = starting_.raw(i);
         if (c && c->awoken_ && !c->started_ && !c->destroyed_ && c->isActiveAndEnabled()) {
             c->started_ = true;
+            starting_.remove(c);
             c->start();
         }
     }
+    starting_.compactIfSparse();
 }
 
 void Scene::runFixedUpdates() {
-    const size_t count = components_.rawSize();
+    const size_t count = fixedUpdating_.rawSize();
     for (size_t i = 0; i < count; ++i) {
-        Component* c = components_.raw(i);
+        Component* c = fixedUpdating_.raw(i);
         if (c && c->started_ && !c->destroyed_ && c->isActiveAndEnabled()) c->fixedUpdate();
     }
 }
 
 void Scene::runUpdates() {
-    const size_t count = components_.rawSize();
+    const size_t count = updating_.rawSize();
     for (size_t i = 0; i < count; ++i) {
-        Component* c = components_.raw(i);
+        Component* c = updating_.raw(i);
         if (c && c->started_ && !c->destroyed_ && c->isActiveAndEnabled()) c->update();
     }
 }
@@ -268,9 +312,9 @@ void Scene::runDelayedCalls() {
 }
 
 void Scene::runLateUpdates() {
-    const size_t count = components_.rawSize();
+    const size_t count = lateUpdating_.rawSize();
     for (size_t i = 0; i < count; ++i) {
-        Component* c = components_.raw(i);
+        Component* c = lateUpdating_.raw(i);
         if (c && c->started_ && !c->destroyed_ && c->isActiveAndEnabled()) c->lateUpdate();
     }
 }
@@ -294,6 +338,10 @@ void Scene::destroyComponentNow(Component* c) {
     for (SceneObserver* o : observers_) o->componentRemoved(*c);
     c->markGone();
     components_.remove(c);
+    starting_.remove(c);
+    updating_.remove(c);
+    fixedUpdating_.remove(c);
+    lateUpdating_.remove(c);
 }
 
 void Scene::destroyNow(GameObject* o) {
@@ -312,6 +360,7 @@ void Scene::destroyNow(GameObject* o) {
     if (!o->worldStale_) o->markStale();
     o->destroyed_ = true;
     if (o->moveQueued_) movedWatched_.erase(std::remove(movedWatched_.begin(), movedWatched_.end(), o), movedWatched_.end());
+    untag(o, o->tag_);
     o->markGone();
     order_.remove(o);
     removed_.emplace_back(o);
@@ -340,6 +389,9 @@ void Scene::endFrame() {
     order_.compactIfSparse();
     roots_.compactIfSparse();
     components_.compactIfSparse();
+    updating_.compactIfSparse();
+    fixedUpdating_.compactIfSparse();
+    lateUpdating_.compactIfSparse();
 }
 
 void Scene::takeMovedWatched(std::vector<GameObject*>& out) {

@@ -157,6 +157,8 @@ private:
     friend class GameObject;
     friend class Component;
     void componentAttached(Component* c);
+    void tagChanged(GameObject* o, const std::string& old);
+    void untag(GameObject* o, const std::string& tag);
     void wake(Component* c);
     void activeChanged(GameObject* o, bool nowActive);
     void enableChanged(Component* c);
@@ -170,6 +172,18 @@ private:
     RootList roots_;
     std::vector<GameObject*> movedWatched_;  // queued by GameObject::queueMove
     ComponentList components_;
+    // Tagged objects by tag, each list in creation order ("Untagged" is not kept: it is
+    // nearly everything and nobody looks for it).
+    struct TagHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    std::unordered_map<std::string, std::vector<GameObject*>, TagHash, std::equal_to<>> tagged_;
+    // The frame steps walk only the components they concern, each list in creation order.
+    SlotList<Component, &Component::startSlot_> starting_;  // not started yet
+    SlotList<Component, &Component::updateSlot_> updating_;
+    SlotList<Component, &Component::fixedSlot_> fixedUpdating_;
+    SlotList<Component, &Component::lateSlot_> lateUpdating_;
     std::vector<std::unique_ptr<GameObject>> removed_;  // freed at the end of the frame
     std::vector<GameObject*> pendingObjectRemovals_;
     std::vector<Component*> pendingComponentRemovals_;
