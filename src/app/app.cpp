@@ -142,7 +142,9 @@ int runApp(const std::vector<std::string>& args, std::ostream& out, std::ostream
     info.applicationId = startup->config.applicationId;
 
     const std::filesystem::path savePath = cl.savePath ? *cl.savePath : defaultSavePath();
-    std::unique_ptr<SaveStore> store = SaveStore::open({savePath, startup->config.flushInterval, &log});
+    SaveStoreDef storeDef{savePath, startup->config.flushInterval, &log};
+    if (cl.storeTraceFile) storeDef.trace = *cl.storeTraceFile;
+    std::unique_ptr<SaveStore> store = SaveStore::open(storeDef);
     Random random(cl.seed);
     Input input;
     EngineDef def;

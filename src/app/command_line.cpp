@@ -112,7 +112,7 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& args, std::os
     app.set_version_flag("--version", std::string("torvik ") + TORVIK_VERSION, "Print the version and exit");
 
     CommandLine cl;
-    std::string scene, seconds, frameTime, seed, save, language, settings, script, dump, windowSize;
+    std::string scene, seconds, frameTime, seed, save, language, settings, script, dump, storeTrace, windowSize;
     std::vector<std::string> screenshotAt;
     app.add_flag("--headless", cl.headless, "Run without a window: fixed frame time, no waiting");
     auto* sceneOpt = app.add_option("--scene", scene, "Scene to start: an index into the settings' scene list, or a scene file")
@@ -135,6 +135,9 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& args, std::os
                           ->type_name("FILE")->check(validator(checkPath));
     auto* dumpOpt = app.add_option("--dump", dump, "Write a state dump (JSON) here at the end of the run")
                         ->type_name("FILE")->check(validator(checkPath));
+    auto* traceOpt = app.add_option("--store-trace", storeTrace,
+                                    "Append every change of the save store to this file as it is made (see README)")
+                         ->type_name("FILE")->check(validator(checkPath));
     auto* shotOpt = app.add_option("--screenshot-at", screenshotAt, "Window: write a PNG of the frame drawn T real seconds into the run")
                         ->type_name("T FILE")->type_size(2);
     auto* windowOpt = app.add_option("--window", windowSize, "Window: size in screen points for this run (default from the settings)")
@@ -179,6 +182,7 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& args, std::os
     if (*settingsOpt) cl.settingsFile = settings;
     if (*scriptOpt) cl.scriptFile = script;
     if (*dumpOpt) cl.dumpFile = dump;
+    if (*traceOpt) cl.storeTraceFile = storeTrace;
     if (const auto [option, what] = modeConflict(cl, static_cast<bool>(*dtOpt), static_cast<bool>(*windowOpt)); !option.empty()) {
         app.exit(CLI::ValidationError(option, what), out, err);
         return {std::nullopt, kExitBadInput};

@@ -26,6 +26,8 @@ struct CommandLine {
     std::optional<std::filesystem::path> settingsFile;
     std::optional<std::filesystem::path> scriptFile;
     std::optional<std::filesystem::path> dumpFile;
+    /// Every change of the save store is appended here as it is made (checking killed runs).
+    std::optional<std::filesystem::path> storeTraceFile;
     bool verbose = false;               ///< The terminal shows info lines too.
     // Window mode only.
     std::optional<double> screenshotAt;  ///< Real seconds into the run. [Limit: >= 0 s]

@@ -29,7 +29,7 @@ TEST(CommandLine, HelpAndVersionPrintAndEnd) {
     EXPECT_FALSE(help.result.options);
     EXPECT_EQ(help.result.exitCode, 0);
     for (const char* option : {"--headless", "--scene", "--seconds", "--dt", "--seed", "--save", "--lang",
-                               "--settings", "--script", "--dump", "--screenshot-at", "--window", "--fullscreen",
+                               "--settings", "--script", "--dump", "--store-trace", "--screenshot-at", "--window", "--fullscreen",
                                "--verbose", "--version"})
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
 
@@ -68,6 +68,7 @@ TEST(CommandLine, WrongInputEndsWithCode2AndSaysWhat) {
         {{"--lang", "russian"}, "two-letter"},
         {{"--lang", "r"}, "'r'"},
         {{"--dump", ""}, "--dump"},
+        {{"--store-trace", ""}, "--store-trace"},
         // Options of one mode given in the other.
         {{"--headless", "--screenshot-at", "1", "a.png"}, "--screenshot-at: needs the window"},
         {{"--headless", "--window", "800x600"}, "--window: needs the window"},
@@ -104,7 +105,7 @@ TEST(CommandLine, ReadsEveryOption) {
 
     const Parsed p = parse({"--headless", "--scene", "2", "--seconds", "12.5", "--dt", "0.02", "--seed", "99",
                             "--save", "/tmp/s.db", "--lang", "RU", "--settings", "a.json", "--script", "s.txt",
-                            "--dump", "d.json", "--verbose"});
+                            "--dump", "d.json", "--store-trace", "t.txt", "--verbose"});
     ASSERT_TRUE(p.result.options) << p.err;
     const CommandLine& cl = *p.result.options;
     EXPECT_TRUE(cl.headless);
@@ -118,6 +119,7 @@ TEST(CommandLine, ReadsEveryOption) {
     EXPECT_EQ(cl.settingsFile, std::filesystem::path("a.json"));
     EXPECT_EQ(cl.scriptFile, std::filesystem::path("s.txt"));
     EXPECT_EQ(cl.dumpFile, std::filesystem::path("d.json"));
+    EXPECT_EQ(cl.storeTraceFile, std::filesystem::path("t.txt"));
     EXPECT_TRUE(cl.verbose);
     EXPECT_FALSE(parse({}).result.options->verbose);
 

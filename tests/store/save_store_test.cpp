@@ -6,6 +6,7 @@
 #include <limits>
 #include <optional>
 
+#include "platform/store/store_trace.h"
 #include "store/store_test_util.h"
 #include "support/test_support.h"
 
@@ -329,6 +330,69 @@ TEST(SaveStore, AMemoryOnlyStoreWritesNothing) {
     EXPECT_FALSE(store->writeFailing());
     store->DeleteAll();
     EXPECT_FALSE(store->HasKey("a"));
+}
+
+/// Every change reads back from the trace as it was made, in order, whatever its key and text.
+TEST(SaveStore, TheTraceHoldsEveryChangeAsMade) {
+    TempDir dir;
+    std::vector<tv::store::TraceOp> made;
+    {
+        tv::SaveStoreDef def{dir / "save.db"};
+        def.trace = dir / "trace.txt";
+        auto store = tv::SaveStore::open(def);
+        for (const RoundTrip& r : kRoundTrips) {
+            set(*store, r.key, r.value);
+            made.push_back({0, false, r.key, r.value});
+        }
+        for (const char* text : {"a b\\c\n", "\\x41", "tab\there\r\n\x7f end "}) {
+            store->SetString("odd text", text);
+            made.push_back({0, false, "odd text", std::string(text)});
+        }
+        store->DeleteAll();
+        made.push_back({0, true, "", {}});
+        store->SetInt("after", 3);
+        made.push_back({0, false, "after", int32_t{3}});
+    }
+    const std::string text = readFile(dir / "trace.txt");
+    std::vector<std::string_view> lines;
+    for (size_t at = 0; at < text.size();) {
+        const size_t end = text.find('\n', at);
+        ASSERT_NE(end, std::string::npos) << "the last line has no newline";
+        lines.push_back(std::string_view(text).substr(at, end - at));
+        at = end + 1;
+    }
+    ASSERT_EQ(lines.size(), made.size());
+    int64_t last = 0;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const auto op = tv::store::parseTraceLine(lines[i]);
+        ASSERT_TRUE(op) << lines[i];
+        EXPECT_GE(op->ns, last);
+        last = op->ns;
+        EXPECT_EQ(op->deleteAll, made[i].deleteAll) << lines[i];
+        if (made[i].deleteAll) continue;
+        EXPECT_EQ(op->key, made[i].key) << lines[i];
+        EXPECT_TRUE(sameValue(op->value, made[i].value)) << lines[i];
+        EXPECT_EQ(tv::store::traceLine(*op), lines[i]);
+    }
+    // Lines a tool cannot take for changes.
+    for (const char* bad : {"", "12", "12 set k int", "12 set k int 1 2", "x set k int 1", "12 put k int 1",
+                            "12 set k int 1.5", "12 set k float x", "12 set k bool 1", "12 set k\\x4 int 1",
+                            "12 set k string \\q", "12 deleteall now"})
+        EXPECT_FALSE(tv::store::parseTraceLine(bad)) << bad;
+}
+
+/// A trace that cannot be written costs only the trace.
+TEST(SaveStore, AnUnwritableTraceIsLoggedAndTheStoreWorks) {
+    TempDir dir;
+    QuietLog log;
+    tv::SaveStoreDef def{dir / "save.db", std::chrono::milliseconds(20), &log};
+    def.trace = dir / "no such folder" / "trace.txt";
+    {
+        auto store = tv::SaveStore::open(def);
+        store->SetInt("a", 1);
+    }
+    EXPECT_NE(log.lineWith({"trace file", "no such folder", "without a trace"}), "");
+    EXPECT_EQ(openStore(dir / "save.db")->GetInt("a"), 1);
 }
 
 TEST(SaveStore, ManyKeysInOneBurst) {

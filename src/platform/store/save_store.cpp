@@ -9,6 +9,7 @@
 
 #include "platform/base/log.h"
 #include "platform/store/store_file.h"
+#include "platform/store/store_trace.h"
 #include "platform/store/store_writer.h"
 
 namespace tv {
@@ -22,8 +23,9 @@ namespace {
 class MemorySaveStore final : public SaveStore {
 public:
     /// `notSaving`: the run plays without a file, though the player has one.
-    MemorySaveStore(std::unique_ptr<store::StoreWriter> writer, bool notSaving)
-        : writer_(std::move(writer)), notSaving_(notSaving) {
+    MemorySaveStore(std::unique_ptr<store::StoreWriter> writer, bool notSaving,
+                    std::unique_ptr<store::StoreTrace> trace)
+        : writer_(std::move(writer)), trace_(std::move(trace)), notSaving_(notSaving) {
         // The game has about a hundred keys. Growing the table relinks every node in one go
         // (about 100 us at 10,000 keys), so start with room for far more than it needs.
         values_.reserve(kRoomForKeys);
@@ -49,6 +51,7 @@ public:
 
     void DeleteAll() override {
         assertOwner();
+        if (trace_) trace_->deleteAll();
         values_.clear();
         if (writer_) writer_->deleteAll();
     }
@@ -106,6 +109,9 @@ private:
         } else {
             slot.value.template emplace<Stored>(value);
         }
+        // Traced before the writer sees it: a change in the file is then always in the trace,
+        // however the process ends.
+        if (trace_) trace_->set(key, slot.value);
         if (writer_) writer_->set(key, slot.value, slot.mark);
     }
 
@@ -117,6 +123,7 @@ private:
 
     KeyMap<Slot> values_;
     std::unique_ptr<store::StoreWriter> writer_;
+    std::unique_ptr<store::StoreTrace> trace_;
     bool failedAtClose_ = false;
     bool notSaving_ = false;
     std::thread::id owner_ = std::this_thread::get_id();
@@ -163,6 +170,18 @@ void reportOddRows(const SaveStoreDef& def, const store::LoadResult& loaded) {
     }
 }
 
+std::unique_ptr<store::StoreTrace> openTrace(const SaveStoreDef& def) {
+    if (def.trace.empty()) return nullptr;
+    std::string error;
+    auto trace = store::StoreTrace::open(def.trace, error);
+    if (!trace) {
+        logLine(def.log, true,
+                "SaveStore: cannot write the trace file " + def.trace.string() + " (" + error +
+                    "); the run goes on without a trace");
+    }
+    return trace;
+}
+
 std::string secondsText(std::chrono::milliseconds ms) {
     std::string text = std::to_string(ms.count() / 1000);
     if (ms.count() % 1000) text += "." + std::to_string(ms.count() % 1000 / 100);
@@ -172,7 +191,7 @@ std::string secondsText(std::chrono::milliseconds ms) {
 }  // namespace
 
 std::unique_ptr<SaveStore> SaveStore::open(const SaveStoreDef& def) {
-    if (def.file.empty()) return std::make_unique<MemorySaveStore>(nullptr, false);
+    if (def.file.empty()) return std::make_unique<MemorySaveStore>(nullptr, false, openTrace(def));
 
     // The writer reports a folder that cannot be made; here it would be a second error line.
     std::error_code ignored;
@@ -213,11 +232,11 @@ std::unique_ptr<SaveStore> SaveStore::open(const SaveStoreDef& def) {
                 "SaveStore: " + def.file.string() + " " + why +
                     "; playing without saving: this run's progress will not be kept, the file is "
                     "left as it is");
-        return std::make_unique<MemorySaveStore>(nullptr, true);
+        return std::make_unique<MemorySaveStore>(nullptr, true, openTrace(def));
     }
     }
     auto store = std::make_unique<MemorySaveStore>(
-        std::make_unique<store::StoreWriter>(std::move(writer)), false);
+        std::make_unique<store::StoreWriter>(std::move(writer)), false, openTrace(def));
     if (loaded.status == LoadStatus::Loaded) store->load(std::move(loaded.entries));
     return store;
 }

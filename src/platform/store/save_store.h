@@ -33,6 +33,9 @@ struct SaveStoreDef {
     /// How long open waits for a lock another program holds on the file before the run goes
     /// on without saving.
     std::chrono::milliseconds lockWait{5000};
+    /// When set, every Set and DeleteAll is appended to this file as it happens, one line each
+    /// (store_trace.h), for tools that check what a killed run kept. Empty: no trace, no cost.
+    std::filesystem::path trace{};
 };
 
 class SaveStore {
