@@ -48,15 +48,20 @@ void reclam_controller_rewarded::OnOrbiAdsFailedToLoad(const std::string&, const
 }
 
 void reclam_controller_rewarded::OnOrbiAdsShowComplete(const std::string&, OrbiCompletion state) {
-    if (state != OrbiCompletion::Completed) return;
-    log().info("Orbi Ads Rewarded Ad Completed");
-    if (reclam_controller* c = controller()) c->GetRewards();
+    // A shown video is used up however it ended: without a new load, a video closed early
+    // would leave the button saying "watch" while every later press fails as not loaded.
+    if (state == OrbiCompletion::Completed) {
+        log().info("Orbi Ads Rewarded Ad Completed");
+        if (reclam_controller* c = controller()) c->GetRewards();
+    }
     Load_Rewarded_AD();
 }
 
 void reclam_controller_rewarded::OnOrbiAdsShowFailure(const std::string& placement, const std::string& error,
                                                       const std::string& message) {
     log().info("Error showing Ad Unit " + placement + ": " + error + " - " + message);
+    // The next press finds a video again.
+    Load_Rewarded_AD();
 }
 
 void reclam_controller_rewarded::describe(ComponentSchema<reclam_controller_rewarded>& s) {

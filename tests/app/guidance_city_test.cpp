@@ -105,6 +105,31 @@ TEST_F(GuidanceCity, TheShopsRewardedSlotPays400Once) {
     EXPECT_EQ(labelText(paid, "GarageCanvas/ui_shoppanel/shop_slot1/text_whatchvideo"), "Wait: 27");
 }
 
+TEST_F(GuidanceCity, AVideoClosedEarlyPaysNothingButTheNextPressShowsAnother) {
+    const std::string slot = "GarageCanvas/ui_shoppanel/shop_slot1/button_shop_slot1";
+    ASSERT_EQ(play("save.db",
+                   "at 1 call Garage_controller Garage_controller button_garage_enter\n"
+                   "at 3 call GarageCanvas/ui_mainpanel/button_menushop Button Click\n"
+                   "at 6 call " + slot + " Button Click\n"
+                   "at 10 call " + slot + " Button Click\n"
+                   "at 14 call " + slot + " Button Click\n"
+                   "at 17 dump " + path("skipped.json") + "\n",
+                   17.5, {{"ads", {{"simulated", {{"rewardedFinished", false}}}}}})
+                  .exitCode,
+              0);
+    const json d = dump("skipped.json");
+    int shown = 0, notReady = 0;
+    for (const json& l : d["log"]) {
+        const std::string t = l["text"];
+        shown += t == "ads: ad closed early, game resumed";
+        notReady += t.find("NOT_READY") != std::string::npos;
+    }
+    EXPECT_EQ(shown, 3) << "each press shows a video";
+    EXPECT_EQ(notReady, 0);
+    EXPECT_EQ(logCount(d, "+400 moneys"), 0);
+    EXPECT_EQ(labelText(d, "GarageCanvas/ui_shoppanel/shop_slot1/text_whatchvideo"), "WATCH");
+}
+
 TEST_F(GuidanceCity, TheTerminalIsRatedThroughTheReviewSheetAndNeverPlacedAgain) {
     ASSERT_EQ(play("save.db", "at 0.2 dump " + path("placed.json") + "\n", 0.3).exitCode, 0);
     const json placed = dump("placed.json");
