@@ -13,8 +13,8 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 # allocator's per-size caches fill, then levels off; the city's own pools (traffic, pedestrians,
 # coins) are bounded by design. On the plateau single samples still swing by some 50 MB (each
 # cycle's state dump is a burst of large blocks), so both ends are the median of five samples in a
-# long run. A leak of one small block a frame comes to some 50 MB an hour at this build's frame
-# rate (about 100 frames a second), which passes the bound within a two-hour run.
+# long run. A leak of one small block a frame comes to some 40 MB an hour at this build's frame
+# rate (100 to 150 frames a second), which passes the bound within a two-hour run.
 bound_mb=64
 warmup_minutes=10  # runs of at least twice this; a shorter run's warm-up is its first quarter
 window=5           # samples in each end's median, in runs of at least 20 minutes
@@ -109,13 +109,16 @@ pid=$!
 echo "soak: game pid $pid, started $(date -u '+%F %T') UTC"
 
 memory="$out/memory.csv"
-echo "minute,elapsed_s,rss_kb,hwm_kb" > "$memory"
+# With the game's progress as of the latest cycle's dump: a clock that stands still shows there.
+echo "minute,elapsed_s,rss_kb,hwm_kb,dump_frame,dump_game_s" > "$memory"
 sample() {  # minute
-  local rss hwm
+  local rss hwm latest progress
   rss=$(awk '/^VmRSS:/ { print $2 }' "/proc/$pid/status" 2>/dev/null) || return 0
   hwm=$(awk '/^VmHWM:/ { print $2 }' "/proc/$pid/status" 2>/dev/null) || return 0
   [[ -n "$rss" ]] || return 0
-  echo "$1,$(($(date +%s) - began)),$rss,$hwm" >> "$memory"
+  latest=$(ls -t "$out"/dumps/*.json 2>/dev/null | head -1)
+  [[ -n "$latest" ]] && progress=$("$check" info "$latest" 2>/dev/null | tr ' ' ',') || progress=","
+  echo "$1,$(($(date +%s) - began)),$rss,$hwm,$progress" >> "$memory"
 }
 died=0
 for ((m = 1; m <= minutes; ++m)); do
@@ -217,7 +220,7 @@ cycles_done=$(awk -v t="$game_time" -v l="$length" -v t0="$start" 'BEGIN { if (t
 echo
 echo "soak summary ($out)"
 echo "  wall time:       $(((ended - began) / 60)) min $(((ended - began) % 60)) s (asked $minutes min)"
-echo "  frames:          $frames, game time $game_time s, cycles $cycles_done of $length s"
+echo "  frames:          $frames, game time $game_time s ($(awk -v g="$game_time" -v w="$((ended - began))" 'BEGIN { if (g == "?" || w == 0) print "?"; else printf "%.2f", g / w }')x the wall clock), cycles $cycles_done of $length s"
 echo "  memory:          $mem_summary, $samples samples in memory.csv"
 echo "  sanitizers:      $reports report file(s); game log errors: ${log_errors:-?}"
 echo "  store:           $store_summary" | sed '2,$s/^/                   /'
