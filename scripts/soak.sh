@@ -95,11 +95,11 @@ export TORVIK_ASSETS="${TORVIK_ASSETS:-$root/assets}"
 unset LC_ALL LC_MESSAGES
 # The game reads its language from LANG; given to it alone (this shell may lack the locale).
 game_env=(env LANG=en_US.UTF-8)
-# Every report in a file of its own under sanitizer/; UBSan stops at its first (the build does
-# not recover), ASan always does.
+# ASan's and LSan's reports land in files of their own under sanitizer/; UBSan's go to the game's
+# stderr (the combined runtime leaves its log_path aside), where the check below looks for them.
+# Both stop the game at their first report (the build does not recover from UBSan's).
 export ASAN_OPTIONS="log_path=$out/sanitizer/asan:detect_leaks=1:halt_on_error=1"
 export UBSAN_OPTIONS="log_path=$out/sanitizer/ubsan:print_stacktrace=1:halt_on_error=1"
-export LSAN_OPTIONS="log_path=$out/sanitizer/lsan"
 
 echo "soak: $minutes minutes, $cycles cycles of $length game seconds scripted, output in $out"
 began=$(date +%s)
@@ -202,9 +202,12 @@ fi
 # (c) Sanitizer reports, of the run or of the fresh start: files under sanitizer/, or words of one
 # in the game's output.
 reports=$(find "$out/sanitizer" -type f | wc -l)
-((reports == 0)) || failures+=("$reports sanitizer report file(s) in $out/sanitizer")
-if grep -qE 'ERROR: AddressSanitizer|ERROR: LeakSanitizer|runtime error:' "$out/game.out" "$out/game.err" "$out/reread.out" "$out/reread.err" 2>/dev/null; then
-  failures+=("a sanitizer report in the game's output")
+((reports == 0)) || failures+=("$reports sanitizer report file(s): $(find "$out/sanitizer" -type f | tr '\n' ' ')")
+said=$(grep -lE 'ERROR: AddressSanitizer|ERROR: LeakSanitizer|runtime error:' "$out/game.out" "$out/game.err" \
+  "$out/reread.out" "$out/reread.err" 2>/dev/null || true)
+if [[ -n "$said" ]]; then
+  reports=$((reports + $(wc -l <<<"$said")))
+  failures+=("a sanitizer report in $(tr '\n' ' ' <<<"$said")")
 fi
 
 # The game's own account of its log: an error there (a script line whose selector found nothing,
@@ -222,7 +225,7 @@ echo "soak summary ($out)"
 echo "  wall time:       $(((ended - began) / 60)) min $(((ended - began) % 60)) s (asked $minutes min)"
 echo "  frames:          $frames, game time $game_time s ($(awk -v g="$game_time" -v w="$((ended - began))" 'BEGIN { if (g == "?" || w == 0) print "?"; else printf "%.2f", g / w }')x the wall clock), cycles $cycles_done of $length s"
 echo "  memory:          $mem_summary, $samples samples in memory.csv"
-echo "  sanitizers:      $reports report file(s); game log errors: ${log_errors:-?}"
+echo "  sanitizers:      $reports report(s); game log errors: ${log_errors:-?}"
 echo "  store:           $store_summary" | sed '2,$s/^/                   /'
 if ((${#failures[@]})); then
   echo "FAILED:"
