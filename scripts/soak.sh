@@ -64,7 +64,9 @@ cycle="$root/scripts/soak_cycle.script"
 length=$(awk '$1 == "#" && $2 == "cycle" { print $3; exit }' "$cycle")
 [[ -n "$length" ]] || { echo "soak.sh: $cycle names no '# cycle LENGTH'" >&2; exit 2; }
 start=3     # game seconds before the first cycle: the city settles
+# The sanitized build plays at 1.5 to 2.5 times real time, the optimised one at some 13.
 speed=6
+grep -qs '^TORVIK_SANITIZE:BOOL=ON' "$build/CMakeCache.txt" || speed=30
 cycles=$(awk -v m="$minutes" -v s="$speed" -v l="$length" 'BEGIN { printf "%d", m * 60 * s / l + 2 }')
 script="$out/soak.script"
 awk -v n="$cycles" -v l="$length" -v t0="$start" -v dumps="$out/dumps" '
