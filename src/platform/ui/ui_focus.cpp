@@ -213,17 +213,19 @@ void UiFocus::process(const UiLayout& layout, const Input& input) {
         if (input.getKeyDown("MenuBack")) pressBack(layout);
         return;
     }
+    // Every press of the frame moves a step: a quick Down Down is two steps at any frame rate.
     for (const MenuWay& w : kMenuWays) {
-        if (!input.getKeyDown(w.key)) continue;
-        const Target& t = ts[static_cast<size_t>(current)];
-        if (t.slider && w.dir.y == 0) {
-            // A tenth of the range a press, as a slider's arrow keys do.
-            t.slider->setValue(t.slider->value + w.dir.x * (t.slider->maxValue - t.slider->minValue) * 0.1f);
-            continue;
+        for (int i = input.getKeyPresses(w.key); i > 0; --i) {
+            const Target& t = ts[static_cast<size_t>(current)];
+            if (t.slider && w.dir.y == 0) {
+                // A tenth of the range a press, as a slider's arrow keys do.
+                t.slider->setValue(t.slider->value + w.dir.x * (t.slider->maxValue - t.slider->minValue) * 0.1f);
+                continue;
+            }
+            if (const int next = nextFocus(boxes, current, w.dir); next >= 0) current = next;
         }
-        if (const int next = nextFocus(boxes, current, w.dir); next >= 0) current = next;
     }
-    if (input.getKeyDown("MenuNext")) {
+    for (int press = input.getKeyPresses("MenuNext"); press > 0; --press) {
         // The next control of the same screen, in the order the screen lists them.
         const uint64_t group = ts[static_cast<size_t>(current)].group;
         const size_t n = ts.size();
