@@ -120,11 +120,15 @@ TEST_F(StartMenuTest, NewGameWipesAllButTheRatingDismissalAndAPickStoresContinue
     EXPECT_TRUE(shown(menu->UI_choose_character) && !shown(menu->UI_main_start));
     EXPECT_TRUE(shown(menu->MainCharacter_man) && shown(menu->MainCharacter_woman));
 
-    // Back from the choice: the main menu shows continue dim, since nothing was picked.
+    // Back from the choice: the main menu shows continue dim, since nothing was picked, and
+    // its own view of the car again rather than the choice's close view.
     menu->ButtonBack();
     frame();
     EXPECT_TRUE(shown(menu->UI_main_start));
     EXPECT_NEAR(menu->text_button_continue->color.r, 0.245f, 1e-4f);
+    const Vec3 view = menu->Main_camera->position(), home = menu->camera_default_point0->position();
+    EXPECT_LT(glm::length(view - home), 0.05f) << "the camera stayed near the choice's view";
+    EXPECT_LT(glm::length(menu->Main_camera->localEulerAngles() - menu->camera_default_point0->localEulerAngles()), 0.5f);
 
     menu->ButtonNewGame();
     menu->ButtonChoose(2);
