@@ -174,6 +174,7 @@ void UiFocus::process(const UiLayout& layout, const Input& input) {
     }
     if (controlsShow || input.typing()) {
         focused_ = 0;
+        pressesLeft_ = 0;
         groups_.clear();
         return;
     }
@@ -210,6 +211,7 @@ void UiFocus::process(const UiLayout& layout, const Input& input) {
     }
     if (current < 0) {
         focused_ = 0;
+        pressesLeft_ = 0;
         if (input.getKeyDown("MenuBack")) pressBack(layout);
         return;
     }
@@ -242,8 +244,14 @@ void UiFocus::process(const UiLayout& layout, const Input& input) {
     remembered_[t.group] = t.id;
     if (t.button) t.button->setFocused(true);
     if (t.slider) t.slider->setFocused(true);
-    if (t.button && input.getKeyDown("MenuPress")) t.button->click();
-    if (t.field && input.getKeyDown("MenuPress")) editRequest_ = t.field;
+    // One press a frame: a press usually changes the screen, so a second Enter of the same
+    // frame waits for the next frame and presses what the new screen focuses.
+    const int presses = std::min(pressesLeft_ + input.getKeyPresses("MenuPress"), kMaxPressesLeft + 1);
+    pressesLeft_ = std::max(0, presses - 1);
+    if (presses > 0) {
+        if (t.button) t.button->click();
+        if (t.field) editRequest_ = t.field;
+    }
     if (input.getKeyDown("MenuBack")) pressBack(layout);
 }
 
