@@ -239,7 +239,13 @@ void Start_game::ButtonBack() {
         playClick();
         choose_menu = false;
         main_menu = true;
+        // The menu's own view again, as at the start: the idle drift from the choice's close
+        // view would take minutes to bring the car back into sight.
         cam_move_timer = 0;
+        if (Main_camera && camera_default_point0) {
+            Main_camera->setPosition(camera_default_point0->position());
+            Main_camera->setLocalEulerAngles(camera_default_point0->localEulerAngles());
+        }
         colourContinue();  // a pick has stored "continue_save" by now, or the wipe removed it
     }
 }

@@ -286,7 +286,9 @@ TEST_F(ControlsRun, ThePauseMenuAndTheSheetAnswerTheMenuKeys) {
         xdo("key Down sleep 0.3 key Return sleep 0.6 key F12 sleep 0.6 key BackSpace sleep 0.3 key Up sleep 0.3 keydown Return sleep 0.25 keyup Return");
         lost = !waitFor(dir / "resumed.json");
         std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-        xdo("key Down sleep 0.3 key Down sleep 0.3 key Return");  // quit
+        // Down Down 12 ms apart, inside one frame of the city: still two steps, to quit. (Closer
+        // than 2 ms, X reads the second as the first held down.)
+        xdo("key --delay 12 Down Down sleep 0.3 key Return");
     });
     const ProcessResult r = run({"--scene", "2", "--window", "1280x720", "--script", script, "--seconds", "40",
                                  "--dump", path("end.json")});

@@ -77,6 +77,12 @@ TEST_F(StartMenuWindow, TheKeyboardAloneStartsANewGameWithATypedName) {
         ASSERT_NE(menu, nullptr) << name;
         EXPECT_EQ(*tvtest::field(*menu, "Start_game", screen), true) << name;
     }
+    // Back from the choice, the camera is at the menu's own view again (drifting from it at a
+    // walk), far from the choice's close view by the pair, 8 m off.
+    const nlohmann::json back = dump("back.json");
+    const nlohmann::json *cam = tvtest::objectAt(back, "Main Camera"), *home = tvtest::objectAt(back, "MenuPoints/camera_default_point0");
+    ASSERT_TRUE(cam && home);
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR((*cam)["position"][i].get<float>(), (*home)["position"][i].get<float>(), 1.5f) << i;
     const nlohmann::json end = dump("end.json");
     EXPECT_EQ(end["scene"]["index"], 2) << "Enter in the name field confirms it";
     EXPECT_EQ(end["store"]["sexual_character"]["value"], 2);
@@ -178,4 +184,26 @@ TEST_F(StartMenuWindow, TheMenuKeysPassADisabledContinueBy) {
     card = tvtest::objectAt(again, continuePath);
     ASSERT_NE(card, nullptr);
     EXPECT_EQ(*tvtest::field(*card, "Button", "interactable"), true);
+}
+
+// Enter Enter 12 ms apart, inside one frame: the first presses new game, the second the man
+// that the choice opens on, so the name entry shows with his name.
+TEST_F(StartMenuWindow, TwoEntersInOneFramePressTwoScreens) {
+    tvtest::XvfbDisplay display;
+    if (!display.ok()) GTEST_SKIP() << "no virtual display: " << display.why();
+    if (tvtest::XvfbDisplay::findOnPath("xdotool").empty()) GTEST_SKIP() << "xdotool is not installed";
+    const std::string script = file("s.txt", "at 1 dump " + path("up.json") + "\nat 6 quit\n");
+    std::atomic<bool> lost{false};
+    const tvtest::ProcessResult r = playMenu(*this, script, [&] {
+        lost = !waitFor(dir / "up.json", 120);
+        xdo("search --sync --name TORVIK windowfocus --sync");
+        xdo("key --delay 12 Return Return");
+    });
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    ASSERT_FALSE(lost) << "the game's dump did not come";
+    const nlohmann::json end = dump("end.json");
+    const nlohmann::json* menu = tvtest::objectAt(end, "Start_game");
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(*tvtest::field(*menu, "Start_game", "choose_menu_selected"), true) << "the second Enter was lost";
+    EXPECT_EQ(end["store"]["sexual_character"]["value"], 1);
 }

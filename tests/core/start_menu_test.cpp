@@ -11,10 +11,14 @@
 #include "platform/device/url_opener.h"
 #include "platform/anim/animator.h"
 #include "platform/audio/audio_source.h"
+#include "platform/render/camera.h"
+#include "platform/render/render_view.h"
 #include "platform/scene/scene.h"
+#include "platform/ui/ui_layout.h"
 #include "platform/ui/input_field.h"
 #include "platform/ui/text.h"
 #include "support/engine_fixture.h"
+#include "support/ui_boxes.h"
 
 using namespace tv;
 
@@ -120,11 +124,15 @@ TEST_F(StartMenuTest, NewGameWipesAllButTheRatingDismissalAndAPickStoresContinue
     EXPECT_TRUE(shown(menu->UI_choose_character) && !shown(menu->UI_main_start));
     EXPECT_TRUE(shown(menu->MainCharacter_man) && shown(menu->MainCharacter_woman));
 
-    // Back from the choice: the main menu shows continue dim, since nothing was picked.
+    // Back from the choice: the main menu shows continue dim, since nothing was picked, and
+    // its own view of the car again rather than the choice's close view.
     menu->ButtonBack();
     frame();
     EXPECT_TRUE(shown(menu->UI_main_start));
     EXPECT_NEAR(menu->text_button_continue->color.r, 0.245f, 1e-4f);
+    const Vec3 view = menu->Main_camera->position(), home = menu->camera_default_point0->position();
+    EXPECT_LT(glm::length(view - home), 0.05f) << "the camera stayed near the choice's view";
+    EXPECT_LT(glm::length(menu->Main_camera->localEulerAngles() - menu->camera_default_point0->localEulerAngles()), 0.5f);
 
     menu->ButtonNewGame();
     menu->ButtonChoose(2);
@@ -138,6 +146,31 @@ TEST_F(StartMenuTest, NewGameWipesAllButTheRatingDismissalAndAPickStoresContinue
     menu->ButtonChoose(1);
     EXPECT_EQ(store->GetInt("sexual_character"), 1);
     EXPECT_EQ(menu->name_field->text, "Kostya");
+}
+
+// The choice's title stands above the pair's heads in a wide, a tall and a square window.
+TEST_F(StartMenuTest, TheChoicesTitleStandsClearOfThePair) {
+    open();
+    menu->ButtonNewGame();
+    frame();
+    const Camera* cam = menu->Main_camera->getComponent<Camera>();
+    ASSERT_NE(cam, nullptr);
+    for (const Vec2 window : {Vec2(1280, 720), Vec2(720, 1280), Vec2(2560, 720), Vec2(1024, 768)}) {
+        SCOPED_TRACE(std::to_string(int(window.x)) + "x" + std::to_string(int(window.y)));
+        UiLayout layout;
+        layout.build(*engine->scene(), window.x, window.y);
+        const UiElement* title = layout.find(engine->scene()->findPath("MenuCanvas/UI_choose_character/choose_title_plate"));
+        ASSERT_NE(title, nullptr);
+        const tvtest::ScreenBox box = tvtest::screenBox(*title);
+        const RenderView view = makeRenderView(*cam, window.x / window.y);
+        for (const Ref<GameObject>& who : {menu->MainCharacter_man, menu->MainCharacter_woman}) {
+            // The top of the head, a little above the rig's head bone.
+            const Vec4 clip = view.viewProj * Vec4(who->position() + Vec3(0, 1.85f, 0) * who->lossyScale().y, 1);
+            const Vec2 head((clip.x / clip.w + 1) * 0.5f * window.x, (clip.y / clip.w + 1) * 0.5f * window.y);
+            if (head.x < box.min.x || head.x > box.max.x) continue;  // beside the title, not under it
+            EXPECT_LT(head.y, box.min.y) << who->name() << "'s head reaches into the title";
+        }
+    }
 }
 
 TEST_F(StartMenuTest, ANameNeedsThreeCharactersAndTheFieldKeepsItsLimit) {

@@ -168,3 +168,32 @@ TEST_F(GarageFocus, BackRightAfterAScreenChangeGoesBackNotToThePauseMenu) {
     tap(SDLK_BACKSPACE);
     EXPECT_TRUE(object("UI_game")->activeSelf()) << "the second Backspace was lost";
 }
+
+// A quick Down Down (or a slow frame) brings both presses into one frame: the focus still
+// moves two steps, to where two taps in separate frames take it, and Tab counts twice too.
+TEST_F(GarageFocus, EveryPressOfAFrameMovesTheFocusAStep) {
+    startCity();
+    open(kScreens[5]);  // settings: a column of controls
+    const uint64_t start = focus.focusedObject();
+    auto twice = [&](SDL_Keycode k, bool oneFrame) {
+        ASSERT_TRUE(focus.focusOn(pointer.layout(), start));
+        for (int i = 0; i < 2; ++i) {
+            key(k, true);
+            key(k, false);
+            if (!oneFrame) run(1.0f / 60);
+        }
+        run(1.0f / 60);
+    };
+    for (SDL_Keycode k : {SDLK_DOWN, SDLK_TAB}) {
+        SCOPED_TRACE(SDL_GetKeyName(k));
+        twice(k, false);
+        const uint64_t apart = focus.focusedObject();
+        twice(k, true);
+        const uint64_t together = focus.focusedObject();
+        ASSERT_TRUE(focus.focusOn(pointer.layout(), start));
+        tap(k);
+        const uint64_t once = focus.focusedObject();
+        EXPECT_NE(once, apart) << "the two presses should be two steps";
+        EXPECT_EQ(together, apart) << "two presses in one frame counted as one";
+    }
+}

@@ -8,6 +8,7 @@
 #include "platform/input/input_bindings.h"
 #include "platform/input/sdl_input_backend.h"
 #include "platform/window/controls_sheet.h"
+#include "platform/window/pause_menu.h"
 
 using tv::Input;
 using tv::InputSource;
@@ -110,6 +111,24 @@ TEST(SdlInputBackend, KeysHoldGameKeysUnknownNamesAreNamedAndTheMenuPassesOnlyIt
     in.beginFrame();
     backend.apply(in);
     EXPECT_EQ(in.getKeyPresses("Backspace"), 0);
+
+    // Two taps of a game key between two frames are two presses, from the pause menu's keys
+    // too; the pause menu steps once for each: Down Down reaches quit.
+    for (int i = 0; i < 2; ++i) {
+        key(SDLK_DOWN, true);
+        key(SDLK_DOWN, false);
+    }
+    const std::set<std::string> menuKeys = {"MenuDown"};
+    in.beginFrame();
+    backend.apply(in, &menuKeys);
+    EXPECT_EQ(in.getKeyPresses("MenuDown"), 2);
+    tv::PauseMenu pause;
+    pause.setOpen(true);
+    EXPECT_EQ(pause.keys(in, 1280, 720), tv::PauseMenu::Choice::None);
+    EXPECT_EQ(pause.highlighted(), 2);
+    in.beginFrame();
+    backend.apply(in);
+    EXPECT_EQ(in.getKeyPresses("MenuDown"), 0);
 
     // Under the pause menu only its keys move; the throttle stays as it was until the menu closes.
     const std::set<std::string> menu = {"Escape", "F1"};

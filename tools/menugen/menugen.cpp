@@ -218,7 +218,7 @@ J mainScreen() {
 
 J chooseScreen() {
     J children = J::array({
-        ui("choose_title_plate", {.pos = {0, -215}, .size = {1100, 120}, .anchorMin = {0.5, 1}, .anchorMax = {0.5, 1}, .pivot = {0.5, 1},
+        ui("choose_title_plate", {.pos = {0, -48}, .size = {1100, 120}, .anchorMin = {0.5, 1}, .anchorMax = {0.5, 1}, .pivot = {0.5, 1},
                                   .children = J::array({label("text_choose_character", {.size = 72, .bold = true, .value = "choose a character", .backing = "#10141c99"}, {0, 0}, {0, 0})})}),
     });
     // One card under each of the pair, the man on the left.

@@ -146,10 +146,13 @@ void SdlInputBackend::handle(const SDL_Event& e, int windowHeight, float ratio) 
             // Every press of an editing key counts, however many come within one frame.
             if (isEditKey(k)) ++editPresses_[k];
             keysDown_.insert(k);
-            tapped_.insert(k);
+            ++tapped_[k];
             if (k == SDLK_v && (e.key.keysym.mod & KMOD_CTRL)) paste();
             break;
         }
+        case SDL_CONTROLLERBUTTONDOWN:
+            ++padTapped_[static_cast<SDL_GameControllerButton>(e.cbutton.button)];
+            break;
         case SDL_TEXTINPUT: text_ += e.text.text; break;
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.button != SDL_BUTTON_LEFT) break;
@@ -196,6 +199,18 @@ bool SdlInputBackend::held(const std::vector<SDL_Keycode>& keys) const {
     return std::any_of(keys.begin(), keys.end(), [&](SDL_Keycode k) { return keysDown_.count(k) || tapped_.count(k); });
 }
 
+int SdlInputBackend::presses(const KeyBinding& k) const {
+    int n = 0;
+    for (SDL_Keycode c : k.keys) {
+        if (const auto it = tapped_.find(c); it != tapped_.end()) n += it->second;
+    }
+    for (const PadInput& p : k.pad) {
+        if (p.button == SDL_CONTROLLER_BUTTON_INVALID) continue;
+        if (const auto it = padTapped_.find(p.button); it != padTapped_.end()) n += it->second;
+    }
+    return n;
+}
+
 float SdlInputBackend::controllerAxis(SDL_GameControllerAxis axis) const {
     if (axis == SDL_CONTROLLER_AXIS_INVALID) return 0;
     float best = 0;
@@ -224,7 +239,10 @@ void SdlInputBackend::apply(Input& input, const std::set<std::string>* only) {
         if (only && !only->count(name)) continue;
         const bool down = held(k.keys) || std::any_of(k.pad.begin(), k.pad.end(), [&](const PadInput& p) { return padHeld(p); });
         input.setKey(name, down, InputSource::device);
+        // Two taps between two frames are two presses: a menu moves two steps.
+        input.addKeyPresses(name, presses(k) - input.getKeyPresses(name));
     }
+    padTapped_.clear();
     if (only) {
         tapped_.clear();
         return;

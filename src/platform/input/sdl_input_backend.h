@@ -65,7 +65,9 @@ private:
     std::map<std::string, AxisKeys> axes_;
     std::vector<std::string> problems_;
     std::set<SDL_Keycode> keysDown_;
-    std::set<SDL_Keycode> tapped_;                 // went down since the last apply
+    std::map<SDL_Keycode, int> tapped_;            // times each went down since the last apply
+    std::map<SDL_GameControllerButton, int> padTapped_;  // the same for controller buttons
+    int presses(const KeyBinding& k) const;
     std::map<SDL_Keycode, int> editPresses_;       // presses and repeats of editing keys this frame
     void paste();
     std::string text_;

@@ -174,6 +174,7 @@ void UiFocus::process(const UiLayout& layout, const Input& input) {
     }
     if (controlsShow || input.typing()) {
         focused_ = 0;
+        pressesLeft_ = 0;
         groups_.clear();
         return;
     }
@@ -210,20 +211,23 @@ void UiFocus::process(const UiLayout& layout, const Input& input) {
     }
     if (current < 0) {
         focused_ = 0;
+        pressesLeft_ = 0;
         if (input.getKeyDown("MenuBack")) pressBack(layout);
         return;
     }
+    // Every press of the frame moves a step: a quick Down Down is two steps at any frame rate.
     for (const MenuWay& w : kMenuWays) {
-        if (!input.getKeyDown(w.key)) continue;
-        const Target& t = ts[static_cast<size_t>(current)];
-        if (t.slider && w.dir.y == 0) {
-            // A tenth of the range a press, as a slider's arrow keys do.
-            t.slider->setValue(t.slider->value + w.dir.x * (t.slider->maxValue - t.slider->minValue) * 0.1f);
-            continue;
+        for (int i = input.getKeyPresses(w.key); i > 0; --i) {
+            const Target& t = ts[static_cast<size_t>(current)];
+            if (t.slider && w.dir.y == 0) {
+                // A tenth of the range a press, as a slider's arrow keys do.
+                t.slider->setValue(t.slider->value + w.dir.x * (t.slider->maxValue - t.slider->minValue) * 0.1f);
+                continue;
+            }
+            if (const int next = nextFocus(boxes, current, w.dir); next >= 0) current = next;
         }
-        if (const int next = nextFocus(boxes, current, w.dir); next >= 0) current = next;
     }
-    if (input.getKeyDown("MenuNext")) {
+    for (int press = input.getKeyPresses("MenuNext"); press > 0; --press) {
         // The next control of the same screen, in the order the screen lists them.
         const uint64_t group = ts[static_cast<size_t>(current)].group;
         const size_t n = ts.size();
@@ -240,8 +244,14 @@ void UiFocus::process(const UiLayout& layout, const Input& input) {
     remembered_[t.group] = t.id;
     if (t.button) t.button->setFocused(true);
     if (t.slider) t.slider->setFocused(true);
-    if (t.button && input.getKeyDown("MenuPress")) t.button->click();
-    if (t.field && input.getKeyDown("MenuPress")) editRequest_ = t.field;
+    // One press a frame: a press usually changes the screen, so a second Enter of the same
+    // frame waits for the next frame and presses what the new screen focuses.
+    const int presses = std::min(pressesLeft_ + input.getKeyPresses("MenuPress"), kMaxPressesLeft + 1);
+    pressesLeft_ = std::max(0, presses - 1);
+    if (presses > 0) {
+        if (t.button) t.button->click();
+        if (t.field) editRequest_ = t.field;
+    }
     if (input.getKeyDown("MenuBack")) pressBack(layout);
 }
 

@@ -66,7 +66,9 @@ private:
     std::vector<Target> targets(const UiLayout& layout) const;
     uint64_t opening(const std::vector<Target>& ts, const std::set<uint64_t>& groups) const;
 
+    static constexpr int kMaxPressesLeft = 3;
     uint64_t focused_ = 0;
+    int pressesLeft_ = 0;  // "MenuPress" presses of an earlier frame still to press
     InputField* editRequest_ = nullptr;
     Vec2 focusedAt_{0};
     std::set<uint64_t> groups_;               // the screens that held targets last frame

@@ -43,8 +43,9 @@ PauseMenu::Choice PauseMenu::keys(const Input& input, int width, int height) {
     std::vector<FocusBox> boxes;
     for (int i = 0; i < 3; ++i) boxes.push_back({r.buttonMin[i] * r.scale, r.buttonMax[i] * r.scale});
     for (const MenuWay& w : kMenuWays) {
-        if (!input.getKeyDown(w.key)) continue;
-        if (const int next = nextFocus(boxes, highlight_, w.dir); next >= 0) highlight_ = next;
+        for (int i = input.getKeyPresses(w.key); i > 0; --i) {
+            if (const int next = nextFocus(boxes, highlight_, w.dir); next >= 0) highlight_ = next;
+        }
     }
     if (input.getKeyDown("MenuPress")) return kButtons[highlight_];
     if (input.getKeyDown("MenuBack")) return Choice::Resume;

@@ -1,5 +1,7 @@
 #include "platform/window/review_sheet_overlay.h"
 
+#include <algorithm>
+
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/input/input.h"
@@ -54,8 +56,7 @@ bool ReviewSheetOverlay::click(const Vec2& p, int width, int height) {
 
 void ReviewSheetOverlay::keys(const Input& input) {
     if (!open()) return;
-    if (input.getKeyDown("MenuRight") && stars_ < 5) ++stars_;
-    if (input.getKeyDown("MenuLeft") && stars_ > 1) --stars_;
+    stars_ = std::clamp(stars_ + input.getKeyPresses("MenuRight") - input.getKeyPresses("MenuLeft"), std::min(stars_, 1), 5);
     if (input.getKeyDown("MenuPress") && stars_ > 0) finish(stars_);
     else if (input.getKeyDown("Escape") || input.getKeyDown("MenuBack")) finish(0);
 }
