@@ -26,10 +26,11 @@ std::vector<AmbientZone*>& AmbientZone::live() {
     return zones;
 }
 
-std::string AmbientZone::footstepAt(const Vec3& point) {
+std::string AmbientZone::footstepAt(const Scene& scene, const Vec3& point) {
     const AmbientZone* best = nullptr;
     float bestWeight = 0;
     for (const AmbientZone* z : live()) {
+        if (&z->scene() != &scene) continue;
         const float w = ambientWeight(z->gameObject().position(), z->size, z->fade, point);
         if (w > bestWeight) {
             best = z;
@@ -54,6 +55,13 @@ void AmbientZone::onDisable() {
     zones.erase(std::remove(zones.begin(), zones.end(), this), zones.end());
     weight = 0;
     if (source_) source_->stop();
+}
+
+// A scene that ends takes its zones without switching them off first: the list must not keep
+// them.
+void AmbientZone::onDestroy() {
+    auto& zones = live();
+    zones.erase(std::remove(zones.begin(), zones.end(), this), zones.end());
 }
 
 void AmbientZone::update() {

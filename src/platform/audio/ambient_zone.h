@@ -26,12 +26,14 @@ public:
 
     float weight = 0;           ///< How much of it is heard now, 0..1.
 
-    /// The footstep clip of the ground at a point: the zone weighing most there, or "" (none).
-    static std::string footstepAt(const Vec3& point);
+    /// The footstep clip of the ground at a point of a scene: the zone weighing most there, or
+    /// "" (none).
+    static std::string footstepAt(const Scene& scene, const Vec3& point);
 
     void awake() override;
     void onEnable() override;
     void onDisable() override;
+    void onDestroy() override;
     void update() override;
     static void describe(ComponentSchema<AmbientZone>& s);
 

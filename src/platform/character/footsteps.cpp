@@ -40,7 +40,7 @@ void Footsteps::update() {
     walked_ += d;
     if (walked_ < stride) return;
     walked_ = 0;
-    const std::string ground = AmbientZone::footstepAt(here);
+    const std::string ground = AmbientZone::footstepAt(scene(), here);
     source_->clip = ground.empty() ? clip : ground;
     source_->volume = volume;
     // Each foot lands a little differently.
