@@ -203,3 +203,45 @@ TEST_F(CityCar, ABrokenCarMeshRefusesTheCityWithTheMeshNamed) {
 }
 
 }  // namespace
+
+TEST_F(CityCar, TheGetInButtonShowsAlongTheDriversSideAndGetsIn) {
+    // Where the car stands at rest.
+    const tvtest::ProcessResult settle = playCity("at 2 dump " + path("settled.json") + "\nat 2.1 quit\n");
+    ASSERT_EQ(settle.exitCode, 0) << settle.err;
+    const json settled = dump("settled.json");
+    const json* car = object(settled, "PlayerCar");
+    ASSERT_TRUE(car);
+    const float carYaw = (*car)["rotation"][1].get<float>();
+    struct Spot {
+        const char* name;
+        tv::Vec3 at;  // standing spot, car space
+        bool getsIn;
+    };
+    const Spot spots[] = {{"at the handle", {-1.3f, 0, 0.6f}, true},
+                          {"a stride out from the door", {-2.4f, 0, 0.6f}, true},
+                          {"by the door's hinge", {-1.4f, 0, 1.5f}, true},
+                          {"by the front wheel", {-1.5f, 0, 2.1f}, true},
+                          {"by the door's rear edge", {-1.6f, 0, 0.1f}, true},
+                          {"at the passenger's door", {1.5f, 0, 0.6f}, false},
+                          {"behind the boot", {0, 0, -2.9f}, false}};
+    for (const Spot& s : spots) {
+        SCOPED_TRACE(s.name);
+        const tv::Vec3 at = carPoint(*car, s.at);
+        // Facing along the car, as a player walking up would.
+        const std::string place = "at 2 place tag:Player " + std::to_string(at.x) + " " + std::to_string(at.y - 0.3f) + " " +
+                                  std::to_string(at.z) + " " + std::to_string(carYaw) + "\n";
+        const tvtest::ProcessResult r = playCity(place + "at 2.5 dump " + path("near.json") +
+                                                 "\nat 2.6 call type:GameControl GameControl GetInVehicle\n"
+                                                 "at 9 dump " + path("after.json") + "\nat 9.1 quit\n");
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        const json near = dump("near.json");
+        const json* button = object(near, "UI_game/Panel_walk/Button_get_in");
+        ASSERT_TRUE(button);
+        EXPECT_EQ((*button)["activeInHierarchy"], s.getsIn) << "the get-in button";
+        const json after = dump("after.json");
+        const json* driving = tvtest::dumpedFields(after, "PlayerCar", "VehicleController");
+        ASSERT_TRUE(driving);
+        EXPECT_EQ((*driving)["playerControlled"], s.getsIn) << "driving";
+        EXPECT_EQ(tvtest::dumpedObject(after, "PlayerCar/DriverSeat/Player") != nullptr, s.getsIn) << "in the seat";
+    }
+}

@@ -220,3 +220,18 @@ TEST_F(GameControlTest, TheWalkToTheHandleIsAWalkWhateverPaceCameBefore) {
     ASSERT_TRUE(anim->getBool("Walk"));
     EXPECT_FLOAT_EQ(anim->getFloat("Forward"), 0.5f) << "the player would run on the spot to the handle";
 }
+
+TEST_F(GameControlTest, TheWalkToTheHandleFromFartherOffTakesAWalkingPace) {
+    run(1);
+    auto* seq = player->getComponent<tv::CarEntrySequence>();
+    ASSERT_TRUE(seq);
+    // 2.8 m from the handle, along the car's side.
+    player->setPosition(car->transformPoint({-1.3f, -0.5f, 3.4f}));
+    run(0.2f);
+    ASSERT_TRUE(seq->beginEntry(*car->getComponent<tv::CarDescription>(), *controller));
+    run(1.2f);  // twice the shortest walk
+    EXPECT_EQ(seq->stage(), tv::CarEntrySequence::Stage::WalkToHandle) << "glided to the handle";
+    run(1.0f);  // 2.8 m at 1.4 m/s is 2 s
+    EXPECT_NE(seq->stage(), tv::CarEntrySequence::Stage::WalkToHandle);
+    EXPECT_LT(glm::length(player->position() - car->transformPoint({-1.3f, -0.45f, 0.6f})), 1.0f) << "reached the door";
+}

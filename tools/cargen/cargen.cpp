@@ -144,10 +144,13 @@ void sedanBody(Built& b) {
 
     // Seats, bench, dashboard and floor.
     Mesh seats;
+    // Low front backs and headrests: from the follow view behind and above the car the driver's
+    // head and shoulders show over them through the rear window, as a seated body stands ~0.95 m
+    // over the seat point.
     for (float x : {-0.32f, 0.32f}) {
         seats.box({x, 0.04f, 0.08f}, {0.48f, 0.14f, 0.52f});
-        seats.beam({x, -0.02f, -0.20f}, {x, 0.86f, -0.30f}, 0.48f, 0.13f, {0, 0, 1});
-        seats.box({x, 0.96f, -0.31f}, {0.26f, 0.14f, 0.09f});
+        seats.beam({x, -0.02f, -0.20f}, {x, 0.62f, -0.28f}, 0.48f, 0.13f, {0, 0, 1});
+        seats.box({x, 0.71f, -0.29f}, {0.22f, 0.12f, 0.08f});
     }
     seats.box({0, 0.04f, -0.72f}, {1.36f, 0.14f, 0.50f});
     seats.beam({0, -0.02f, -0.98f}, {0, 0.76f, -1.10f}, 1.36f, 0.14f, {0, 0, 1});

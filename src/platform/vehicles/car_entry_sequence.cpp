@@ -51,6 +51,10 @@ void CarEntrySequence::enter(Stage next) {
     elapsed_ = 0;
     fromPos_ = gameObject().localPosition();
     fromRot_ = gameObject().localRotation();
+    if (next == Stage::WalkToHandle) {
+        const float metres = glm::length(car_->seat->inverseTransformPoint(car_->handle->position()) - fromPos_);
+        walkLength_ = std::max(walkToHandleTime, metres / std::max(walkToHandleSpeed, 0.1f));
+    }
     setAnimatorStage();
 }
 
@@ -85,7 +89,7 @@ void CarEntrySequence::update() {
     elapsed_ += deltaTime();
     float length = 1;
     switch (stage_) {
-        case Stage::WalkToHandle: length = walkToHandleTime; break;
+        case Stage::WalkToHandle: length = walkLength_; break;
         case Stage::OpenDoor:
         case Stage::OpenDoorOut: length = openDoorTime; break;
         case Stage::ClimbIn:
@@ -190,7 +194,8 @@ void CarEntrySequence::describe(ComponentSchema<CarEntrySequence>& s) {
         .field("climbInTime", &CarEntrySequence::climbInTime).atLeast(0)
         .field("sitTime", &CarEntrySequence::sitTime).atLeast(0)
         .field("closeDoorTime", &CarEntrySequence::closeDoorTime).atLeast(0)
-        .field("climbOutTime", &CarEntrySequence::climbOutTime).atLeast(0);
+        .field("climbOutTime", &CarEntrySequence::climbOutTime).atLeast(0)
+        .field("walkToHandleSpeed", &CarEntrySequence::walkToHandleSpeed).above(0);
 }
 
 TV_REGISTER_COMPONENT(CarEntrySequence)

@@ -22,6 +22,9 @@ public:
     float sitTime = 0.3f;
     float closeDoorTime = 0.4f;
     float climbOutTime = 0.8f;
+    /// Metres per second of the walk to the handle: from farther off than a step the walk takes
+    /// longer than walkToHandleTime instead of gliding. [> 0]
+    float walkToHandleSpeed = 1.4f;
 
     /// Starts getting in; false (and nothing changes) when not on foot or the car is incomplete.
     bool beginEntry(CarDescription& car, VehicleController& controller);
@@ -48,6 +51,7 @@ private:
 
     Stage stage_ = Stage::OnFoot;
     float elapsed_ = 0;
+    float walkLength_ = 0;  // seconds of this walk to the handle
     Ref<CarDescription> car_;
     Ref<VehicleController> controller_;
     Vec3 fromPos_{0};   // seat space
