@@ -26,16 +26,20 @@ struct Spot {
 
 struct EconomyCity : tvtest::WindowRun {
     void saveWith(const std::string& name, const std::map<std::string, int>& ints,
-                  const std::map<std::string, std::string>& texts = {}) {
+                  const std::map<std::string, std::string>& texts = {}, const std::map<std::string, float>& floats = {}) {
         auto store = tv::SaveStore::open({path(name)});
         for (const auto& [key, value] : ints) store->SetInt(key, value);
         for (const auto& [key, value] : texts) store->SetString(key, value);
+        for (const auto& [key, value] : floats) store->SetFloat(key, value);
         store->SetFloat("language", 0);
         store->close();
     }
-    tvtest::ProcessResult headless(const std::string& save, const std::string& script, double seconds) {
-        return run({"--headless", "--scene", "2", "--save", path(save), "--seconds", std::to_string(seconds), "--script",
-                    file(save + ".txt", script)});
+    tvtest::ProcessResult headless(const std::string& save, const std::string& script, double seconds,
+                                   const std::string& dt = "") {
+        std::vector<std::string> args{"--headless", "--scene", "2", "--save", path(save), "--seconds", std::to_string(seconds),
+                                      "--script", file(save + ".txt", script)};
+        if (!dt.empty()) args.insert(args.end(), {"--dt", dt});
+        return run(args);
     }
     /// The money coins of the city at the start, nearest the player's first place first.
     std::vector<Spot> moneyCoins(const json& d) {
@@ -101,6 +105,44 @@ TEST_F(EconomyCity, WalkingIntoTenCoinsFillsTheWalletByTheirRolls) {
         EXPECT_EQ(d["store"]["moneys_save"]["value"], money) << "stored at once";
         EXPECT_EQ(coinsIn(d), coinsIn(look) - k - 1);
         before = money;
+    }
+}
+
+TEST_F(EconomyCity, ACoinWhereThePlayerAppearsOrIsPutIsTakenWithoutAStep) {
+    // Standing still inside a coin pays as walking into it does: at the stored place a continued
+    // game starts from, and at a place the player is put on later. Frames of 0.05 s hold several
+    // physics steps, as a drawn frame does after the city has loaded.
+    const std::string dt = "0.05";
+    ASSERT_EQ(headless("look.db", "at 1 dump " + path("look.json") + "\nat 1.1 quit\n", 5, dt).exitCode, 0);
+    const std::vector<Spot> coins = moneyCoins(dump("look.json"));
+    ASSERT_GE(coins.size(), 2u);
+    const auto coinAt = [](const json& d, Spot s) {
+        for (const auto& o : d["objects"]) {
+            if (field(o, "moneta", "money_change") &&
+                std::hypot(o["position"][0].get<float>() - s.x, o["position"][2].get<float>() - s.z) < 0.5f)
+                return true;
+        }
+        return false;
+    };
+    for (const bool stored : {true, false}) {
+        SCOPED_TRACE(stored ? "continued" : "placed");
+        const Spot coin = coins[stored ? 0 : 1];
+        const std::string name = stored ? "continued" : "placed";
+        if (stored) {
+            saveWith(name + ".db", {{"continue_save", 1}, {"player_incar", 0}}, {},
+                     {{"player_posX", coin.x}, {"player_posY", 20.0f}, {"player_posZ", coin.z}, {"player_rotY", 0.0f}});
+        }
+        std::ostringstream script;
+        if (!stored) script << "at 1 place tag:Player " << coin.x << " 20.0 " << coin.z << " 0\n";
+        script << "at 3 dump " << path(name + ".json") << "\nat 3.1 quit\n";
+        const tvtest::ProcessResult r = headless(name + ".db", script.str(), 6, dt);
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        const json d = dump(name + ".json");
+        const int money = field(*objectAt(d, "Garage_controller"), "Garage_controller", "moneys")->get<int>();
+        EXPECT_GE(money, 20) << "the coin at " << coin.x << "," << coin.z;
+        EXPECT_LE(money, 54);
+        EXPECT_EQ(d["store"]["moneys_save"]["value"], money) << "stored at once";
+        EXPECT_FALSE(coinAt(d, coin));
     }
 }
 

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "support/engine_fixture.h"
+#include "platform/physics/capsule_collider.h"
 #include "platform/physics/collision.h"
 #include "platform/physics/sphere_collider.h"
 
@@ -259,6 +262,113 @@ TEST_F(PhysicsWorldTest, RaycastSkipsTriggersLayersAndTheIgnoredBody) {
     RaycastHit hit;
     ASSERT_TRUE(physics->raycast({0, 30, 0}, {0, -1, 0}, 50, hit, {kAllLayers, false, car}));
     EXPECT_NEAR(hit.distance, 30 - 21.05f, 1e-3f);
+}
+
+TEST_F(PhysicsWorldTest, OverlapThatExistsWhenEitherSideAppearsIsReportedAsAnEnter) {
+    // A walker standing still on the ground (asleep by then), and a coin-sized zone that comes
+    // into being, is switched on or is jumped into around it: each way reports one enter, and
+    // one exit when the walker leaves.
+    enum class Way { ZoneCreated, BodyMovedIn, BodyPlacedIn, ZoneEnabled, ZoneActivated, BothAppear };
+    for (Way way : {Way::ZoneCreated, Way::BodyMovedIn, Way::BodyPlacedIn, Way::ZoneEnabled, Way::ZoneActivated,
+                    Way::BothAppear}) {
+        SCOPED_TRACE(int(way));
+        const Vec3 spot{10, 20.9f, 10};
+        const auto makeZone = [&] {
+            GameObject* z = trigger("Zone", spot, {1, 1, 1});
+            return std::make_pair(z, z->addComponent<Listener>());
+        };
+        GameObject* walker = scene->createObject("Walker");
+        walker->setLocalPosition(way == Way::BodyMovedIn || way == Way::BodyPlacedIn ? Vec3(-10, 20, -10) : Vec3(10, 20, 10));
+        auto* capsule = walker->addComponent<CapsuleCollider>();
+        capsule->center = {0, 0.9f, 0};
+        auto* rb = body(walker, 70);
+        rb->freezeRotation = true;
+        GameObject* zone = nullptr;
+        Listener* ears = nullptr;
+        if (way == Way::BothAppear) {
+            std::tie(zone, ears) = makeZone();
+        } else {
+            if (way != Way::ZoneCreated) std::tie(zone, ears) = makeZone();
+            if (way == Way::ZoneEnabled) zone->getComponent<BoxCollider>()->setEnabled(false);
+            if (way == Way::ZoneActivated) zone->setActive(false);
+            run(4);  // long enough to fall asleep
+            if (ears) {
+                ASSERT_EQ(ears->count("enter:Walker"), 0u);
+            }
+            switch (way) {
+                case Way::ZoneCreated: std::tie(zone, ears) = makeZone(); break;
+                case Way::BodyMovedIn: physics->moveBody(*rb, {10, 20, 10}, walker->rotation()); break;
+                case Way::BodyPlacedIn: walker->setPosition({10, 20, 10}); break;
+                case Way::ZoneEnabled: zone->getComponent<BoxCollider>()->setEnabled(true); break;
+                case Way::ZoneActivated: zone->setActive(true); break;
+                case Way::BothAppear: break;
+            }
+        }
+        run(0.5f);
+        EXPECT_EQ(ears->count("enter:Walker"), 1u);
+        EXPECT_GT(ears->count("stay:Walker"), 10u);
+        EXPECT_EQ(ears->count("exit:Walker"), 0u);
+        walker->setPosition({-10, 20, -10});
+        run(0.2f);
+        EXPECT_EQ(ears->count("enter:Walker"), 1u);
+        EXPECT_EQ(ears->count("exit:Walker"), 1u);
+        scene->destroy(zone);
+        scene->destroy(walker);
+        frame();
+    }
+}
+
+/// A pickup that only knows what it is worth once started, as a coin that rolls its kind.
+struct Pickup : Component {
+    bool rolled = false;
+    int taken = 0, unrolled = 0;
+    void start() override { rolled = true; }
+    void onTriggerEnter(Collider&) override { ++(rolled ? taken : unrolled); }
+};
+
+/// Makes a pickup zone at its own place when it starts, or at the first fixed step.
+struct PickupMaker : Component {
+    bool inFixedStep = false;
+    Pickup* made = nullptr;
+    void make() {
+        GameObject* o = scene().createObject("Pickup");
+        o->setPosition(gameObject().position());
+        auto* zone = o->addComponent<SphereCollider>();
+        zone->isTrigger = true;
+        zone->radius = 0.9f;
+        made = o->addComponent<Pickup>();
+    }
+    void start() override {
+        if (!inFixedStep) make();
+    }
+    void fixedUpdate() override {
+        if (inFixedStep && !made) make();
+    }
+};
+
+TEST_F(PhysicsWorldTest, AZoneMadeAroundABodyIsStartedBeforeItHearsTheBody) {
+    // A long frame holds several steps: a zone made by a start, or by one of those steps, is
+    // started before the next step reports what it already holds.
+    for (const bool inFixedStep : {false, true}) {
+        SCOPED_TRACE(inFixedStep ? "made in a fixed step" : "made in a start");
+        GameObject* walker = scene->createObject("Walker");
+        walker->setLocalPosition({10, 20, 10});
+        walker->addComponent<CapsuleCollider>()->center = {0, 0.9f, 0};
+        body(walker, 70)->freezeRotation = true;
+        run(1);
+        GameObject* maker = scene->createObject("Maker");
+        maker->setLocalPosition({10, 20.9f, 10});
+        auto* m = maker->addComponent<PickupMaker>();
+        m->inFixedStep = inFixedStep;
+        frame(0.1f);
+        ASSERT_NE(m->made, nullptr);
+        EXPECT_EQ(m->made->taken, 1);
+        EXPECT_EQ(m->made->unrolled, 0);
+        scene->destroy(&m->made->gameObject());
+        scene->destroy(maker);
+        scene->destroy(walker);
+        frame();
+    }
 }
 
 TEST_F(PhysicsWorldTest, BrokenColliderDataIsLoggedAndSkipped) {

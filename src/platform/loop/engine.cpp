@@ -111,8 +111,12 @@ void Engine::fixedSteps() {
     // Each step sees the fixed time; the small tolerance keeps 0.02 * 50 steps in one second.
     while (fixedAccumulator_ + 1e-7 >= def_.fixedStep) {
         fixedAccumulator_ -= def_.fixedStep;
+        // Nothing hears a fixed step or its contacts before its own start, not even what the
+        // step before or this step's fixed updates made.
+        scene_->runStarts();
         clock_.inFixedStep = true;
         scene_->runFixedUpdates();
+        scene_->runStarts();
         for (EngineSystem* s : systems_) s->fixedStep(*scene_, def_.fixedStep);
         clock_.inFixedStep = false;
     }

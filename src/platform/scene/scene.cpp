@@ -85,6 +85,7 @@ void Scene::wake(Component* c) {
     if (c->enabled_ && c->object_->activeInHierarchy() && !c->destroyed_) {
         c->enabledCalled_ = true;
         c->onEnable();
+        startsWaiting_ = true;
     }
 }
 
@@ -100,6 +101,7 @@ void Scene::activeChanged(GameObject* o, bool nowActive) {
             } else if (c->enabled_ && !c->enabledCalled_) {
                 c->enabledCalled_ = true;
                 c->onEnable();
+                startsWaiting_ = true;
             }
         }
     } else {
@@ -119,6 +121,7 @@ void Scene::enableChanged(Component* c) {
     if (c->enabled_ && !c->enabledCalled_) {
         c->enabledCalled_ = true;
         c->onEnable();
+        startsWaiting_ = true;
     } else if (!c->enabled_ && c->enabledCalled_) {
         c->enabledCalled_ = false;
         c->onDisable();
@@ -225,8 +228,13 @@ Component* Scene::findComponent(std::string_view typeName) const {
 
 void Scene::runStarts() {
     routines_.setClock(clock().time, clock().frameCount);
-    const size_t count = starting_.rawSize();
-    for (size_t i = 0; i < count; ++i) {
+    // Called before every physics step too, so a pass happens only when something was switched
+    // on since the last one; the list also holds thousands of switched-off components.
+    if (!startsWaiting_) return;
+    startsWaiting_ = false;
+    // What a start creates starts here too: a coin made by its spawn point may be touched in
+    // the very next physics step, and must know what it is by then.
+    for (size_t i = 0; i < starting_.rawSize(); ++i) {
         Component* c = starting_.raw(i);
         if (c && c->awoken_ && !c->started_ && !c->destroyed_ && c->isActiveAndEnabled()) {
             c->started_ = true;

@@ -122,6 +122,7 @@ public:
     const ComponentList& components() const { return components_; }
 
     // Steps of one frame, called by the engine in this order.
+    /// Starts what is waiting, including what those starts create; also before each fixed step.
     void runStarts();
     void runFixedUpdates();
     void runUpdates();
@@ -181,6 +182,7 @@ private:
     std::unordered_map<std::string, std::vector<GameObject*>, TagHash, std::equal_to<>> tagged_;
     // The frame steps walk only the components they concern, each list in creation order.
     SlotList<Component, &Component::startSlot_> starting_;  // not started yet
+    bool startsWaiting_ = true;  // something was switched on since the last pass over starting_
     SlotList<Component, &Component::updateSlot_> updating_;
     SlotList<Component, &Component::fixedSlot_> fixedUpdating_;
     SlotList<Component, &Component::lateSlot_> lateUpdating_;
