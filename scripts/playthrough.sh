@@ -25,6 +25,8 @@ while [ $# -gt 0 ]; do
   shift
 done
 script="$root/scripts/playthrough.script"
+# The game runs in the output folder: a relative build folder is taken from here first.
+build="$(realpath -m "$build")"
 torvik="$build/torvik"
 if [ ! -x "$torvik" ]; then
   echo "playthrough: no $torvik, building it (Release)"
