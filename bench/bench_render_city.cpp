@@ -19,6 +19,7 @@
 
 #include "../tests/render/shipped_city_window.h"
 #include "city_population.h"
+#include "player_drive.h"
 #include "platform/vehicles/follow_cameras.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/scene/game_object.h"
@@ -29,10 +30,7 @@ namespace {
 constexpr int kWidth = 1280, kHeight = 720;
 constexpr int kRouteFrames = 1200;  ///< Frames for one loop of the route.
 
-// Street crossings of the shipped city's grid (roads every 120 m from 610 to 1570), in driving
-// order: east from the start street, a long northern run, west, south and back.
-const std::vector<tv::Vec2> kRoute = {{1090, 1090}, {1450, 1090}, {1450, 1450}, {730, 1450},
-                                      {730, 730},   {1090, 730},  {1090, 1090}};
+const std::vector<tv::Vec2>& kRoute = tvbench::kCityLoop;
 constexpr float kCarHeight = 20.65f;  ///< The car's resting height on the street.
 
 struct RoutePoint {

@@ -13,11 +13,16 @@
 
 namespace tvbench {
 
+/// A loop of the shipped city's streets: crossings of its grid (roads every 120 m from 610 to
+/// 1570), in driving order, east from the start street, a long northern run, west, south and
+/// back to the first.
+inline const std::vector<tv::Vec2> kCityLoop = {{1090, 1090}, {1450, 1090}, {1450, 1450}, {730, 1450},
+                                                {730, 730},   {1090, 730},  {1090, 1090}};
+
 class PlayerDrive {
 public:
-    /// Corners of the loop (the city's street crossings), in driving order.
-    std::vector<tv::Vec2> corners = {{1090, 1090}, {1450, 1090}, {1450, 1450}, {730, 1450},
-                                     {730, 730},   {1090, 730},  {1090, 1090}};
+    /// Corners of the loop, in driving order.
+    std::vector<tv::Vec2> corners = kCityLoop;
     float laneOffset = 2.5f;    ///< Metres right of the street's middle.
     float cruise = 45, turn = 22;  ///< km/h.
     float streetHeight = 20.65f;

@@ -50,19 +50,20 @@ void AmbientZone::awake() {
 
 void AmbientZone::onEnable() { live().push_back(this); }
 
-void AmbientZone::onDisable() {
+void AmbientZone::leaveLookup() {
     auto& zones = live();
     zones.erase(std::remove(zones.begin(), zones.end(), this), zones.end());
+}
+
+void AmbientZone::onDisable() {
+    leaveLookup();
     weight = 0;
     if (source_) source_->stop();
 }
 
 // A scene that ends takes its zones without switching them off first: the list must not keep
 // them.
-void AmbientZone::onDestroy() {
-    auto& zones = live();
-    zones.erase(std::remove(zones.begin(), zones.end(), this), zones.end());
-}
+void AmbientZone::onDestroy() { leaveLookup(); }
 
 void AmbientZone::update() {
     const Hearing* hearing = Hearing::of(scene());

@@ -39,6 +39,7 @@ public:
 
 private:
     static std::vector<AmbientZone*>& live();
+    void leaveLookup();
     Ref<AudioSource> source_;
 };
 
